@@ -1,0 +1,267 @@
+#include "jsonwriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace Tenuro::Model {
+
+namespace {
+
+struct Layout
+{
+    bool pretty = false;
+    bool sortKeys = false;
+    bool extraEscapes = false; // < > & U+2028 U+2029, invalid UTF-8 as U+FFFD
+};
+
+void appendHex4(std::string &out, unsigned value)
+{
+    static const char digits[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += digits[(value >> shift) & 0xF];
+}
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid.
+size_t validUtf8Length(const std::string &s, size_t i)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80)
+        return 1;
+    size_t len = 0;
+    unsigned cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size())
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        return 0;
+    return len;
+}
+
+void appendString(std::string &out, const std::string &s, const Layout &layout)
+{
+    out += '"';
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        switch (c) {
+        case '"': out += "\\\""; ++i; continue;
+        case '\\': out += "\\\\"; ++i; continue;
+        case '\b': out += "\\b"; ++i; continue;
+        case '\f': out += "\\f"; ++i; continue;
+        case '\n': out += "\\n"; ++i; continue;
+        case '\r': out += "\\r"; ++i; continue;
+        case '\t': out += "\\t"; ++i; continue;
+        default: break;
+        }
+        if (c < 0x20) {
+            appendHex4(out, c);
+            ++i;
+            continue;
+        }
+        if (!layout.extraEscapes) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        if (c == '<' || c == '>' || c == '&') {
+            appendHex4(out, c);
+            ++i;
+            continue;
+        }
+        const size_t len = validUtf8Length(s, i);
+        if (len == 0) {
+            appendHex4(out, 0xFFFD);
+            ++i;
+            continue;
+        }
+        // U+2028 and U+2029 are E2 80 A8 / E2 80 A9.
+        if (len == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80
+            && (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
+            appendHex4(out, static_cast<unsigned char>(s[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
+        } else {
+            out.append(s, i, len);
+        }
+        i += len;
+    }
+    out += '"';
+}
+
+void newline(std::string &out, const Layout &layout, int depth)
+{
+    if (!layout.pretty)
+        return;
+    out += '\n';
+    out.append(size_t(depth) * 2, ' ');
+}
+
+void appendValue(std::string &out, const Json &value, const Layout &layout, int depth);
+
+void appendObject(std::string &out, const Json &value, const Layout &layout, int depth)
+{
+    if (value.empty()) {
+        out += "{}";
+        return;
+    }
+    std::vector<std::pair<const std::string *, const Json *>> members;
+    members.reserve(value.size());
+    for (auto it = value.begin(); it != value.end(); ++it)
+        members.emplace_back(&it.key(), &it.value());
+    if (layout.sortKeys) {
+        std::stable_sort(members.begin(), members.end(),
+                         [](const auto &a, const auto &b) { return *a.first < *b.first; });
+    }
+    out += '{';
+    bool first = true;
+    for (const auto &[key, member] : members) {
+        if (!first)
+            out += ',';
+        first = false;
+        newline(out, layout, depth + 1);
+        appendString(out, *key, layout);
+        out += layout.pretty ? ": " : ":";
+        appendValue(out, *member, layout, depth + 1);
+    }
+    newline(out, layout, depth);
+    out += '}';
+}
+
+void appendArray(std::string &out, const Json &value, const Layout &layout, int depth)
+{
+    if (value.empty()) {
+        out += "[]";
+        return;
+    }
+    out += '[';
+    bool first = true;
+    for (const Json &element : value) {
+        if (!first)
+            out += ',';
+        first = false;
+        newline(out, layout, depth + 1);
+        appendValue(out, element, layout, depth + 1);
+    }
+    newline(out, layout, depth);
+    out += ']';
+}
+
+void appendValue(std::string &out, const Json &value, const Layout &layout, int depth)
+{
+    switch (value.type()) {
+    case Json::value_t::object:
+        appendObject(out, value, layout, depth);
+        break;
+    case Json::value_t::array:
+        appendArray(out, value, layout, depth);
+        break;
+    case Json::value_t::string:
+        appendString(out, value.get_ref<const std::string &>(), layout);
+        break;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        break;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        out += formatJsonNumber(value.get<double>());
+        break;
+    default: // null, discarded, binary
+        out += "null";
+        break;
+    }
+}
+
+std::string write(const Json &value, const Layout &layout)
+{
+    std::string out;
+    appendValue(out, value, layout, 0);
+    return out;
+}
+
+} // namespace
+
+std::string formatJsonNumber(double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    if (value == 0)
+        return "0";
+
+    // Shortest round-trip digits as d.ddde±x.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string sci(buf, res.ptr);
+    const size_t ePos = sci.find('e');
+    std::string mantissa = sci.substr(0, ePos);
+    const int exponent = std::stoi(sci.substr(ePos + 1));
+    const bool negative = mantissa[0] == '-';
+    if (negative)
+        mantissa.erase(0, 1);
+    std::string digits;
+    for (const char c : mantissa)
+        if (c != '.')
+            digits += c;
+
+    std::string out = negative ? "-" : "";
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-6 && magnitude < 1e21) {
+        const int pointPos = exponent + 1; // digits before the decimal point
+        if (pointPos <= 0) {
+            out += "0.";
+            out.append(size_t(-pointPos), '0');
+            out += digits;
+        } else if (size_t(pointPos) >= digits.size()) {
+            out += digits;
+            out.append(size_t(pointPos) - digits.size(), '0');
+        } else {
+            out += digits.substr(0, size_t(pointPos));
+            out += '.';
+            out += digits.substr(size_t(pointPos));
+        }
+        return out;
+    }
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) {
+        out += '.';
+        out += digits.substr(1);
+    }
+    out += 'e';
+    out += exponent < 0 ? '-' : '+';
+    out += std::to_string(std::abs(exponent));
+    return out;
+}
+
+std::string writeCompactJson(const Json &value)
+{
+    return write(value, Layout{});
+}
+
+std::string writeDocumentJson(const Json &value)
+{
+    return write(value, Layout{true, false, false});
+}
+
+std::string writeNormalFormJson(const Json &value)
+{
+    return write(value, Layout{true, true, true});
+}
+
+} // namespace Tenuro::Model

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "json.h"
+
+#include <string>
+
+namespace Tenuro::Model {
+
+// Shortest decimal text that reads back to the same double: plain decimal from 1e-6 up to
+// below 1e21 (whole numbers without a point), otherwise d.ddde±x. Non-finite values give "null".
+std::string formatJsonNumber(double value);
+
+// Compact JSON, members in document order, escaping only what JSON requires.
+std::string writeCompactJson(const Json &value);
+
+// The scheme file layout: two-space indentation, one member or element per line,
+// members in document order, no line break after the last closing brace.
+std::string writeDocumentJson(const Json &value);
+
+// The settings file's normal form: as the document layout, but the members of every
+// object are sorted by the bytes of their keys, and < > & U+2028 U+2029 are escaped;
+// invalid UTF-8 becomes \ufffd.
+std::string writeNormalFormJson(const Json &value);
+
+} // namespace Tenuro::Model

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace Tenuro::Model {
+
+using NodeId = qint64;
+
+// A participant of the scheme. Positions and sizes are in scheme units; (x, y) is the top-left corner.
+struct Node
+{
+    NodeId id = 0;
+    QString name;
+    QString kind;
+    QString ogrn;
+    QString inn;
+    QString extra;
+    QString colorTheme;
+    QString nodeShape;
+    double x = 0;
+    double y = 0;
+    double w = 228;
+    double h = 110;
+};
+
+} // namespace Tenuro::Model
