@@ -1,0 +1,333 @@
+#include "edgegeometry.h"
+
+#include <model/scheme.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Tenuro::Canvas {
+
+using namespace Model;
+
+double snapCoord(double v)
+{
+    return std::floor(v / GRID + 0.5) * GRID;
+}
+
+std::optional<QPointF> segmentAabbEntry(double x0, double y0, double x1, double y1, double minx,
+                                        double miny, double maxx, double maxy)
+{
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    if (std::hypot(dx, dy) < 1e-9)
+        return std::nullopt;
+    double u0 = 0;
+    double u1 = 1;
+    const auto clip = [&](double o, double dd, double mn, double mx) {
+        if (std::abs(dd) < 1e-12)
+            return mn - 1e-9 <= o && o <= mx + 1e-9;
+        double tn = (mn - o) / dd;
+        double tf = (mx - o) / dd;
+        if (tn > tf)
+            std::swap(tn, tf);
+        u0 = std::max(u0, tn);
+        u1 = std::min(u1, tf);
+        return !(u0 > u1 + 1e-9);
+    };
+    if (!clip(x0, dx, minx, maxx) || !clip(y0, dy, miny, maxy))
+        return std::nullopt;
+    u0 = std::max(0.0, u0);
+    u1 = std::min(1.0, u1);
+    if (u0 > u1 + 1e-9)
+        return std::nullopt;
+    return QPointF(x0 + u0 * dx, y0 + u0 * dy);
+}
+
+std::optional<QPointF> segmentCircleEntry(double x0, double y0, double x1, double y1, double cx,
+                                          double cy, double r)
+{
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double ox = x0 - cx;
+    const double oy = y0 - cy;
+    const double a = dx * dx + dy * dy;
+    if (a < 1e-18)
+        return std::nullopt;
+    const double b = 2 * (ox * dx + oy * dy);
+    const double c = ox * ox + oy * oy - r * r;
+    const double disc = b * b - 4 * a * c;
+    if (disc < 0)
+        return std::nullopt;
+    const double sq = std::sqrt(disc);
+    QList<double> roots;
+    for (const double root : {(-b - sq) / (2 * a), (-b + sq) / (2 * a)}) {
+        if (root >= -1e-7 && root <= 1 + 1e-7)
+            roots.append(root);
+    }
+    if (roots.isEmpty())
+        return std::nullopt;
+    double t = roots.first();
+    for (const double root : std::as_const(roots)) {
+        if (root >= 1e-7) {
+            t = root;
+            break;
+        }
+    }
+    if (t < 0 || t > 1)
+        return std::nullopt;
+    return QPointF(x0 + t * dx, y0 + t * dy);
+}
+
+std::optional<SegmentHit> segSegT(QPointF p0, QPointF p1, QPointF q0, QPointF q1)
+{
+    const QPointF r = p1 - p0;
+    const QPointF s = q1 - q0;
+    const double denom = r.x() * s.y() - r.y() * s.x();
+    if (std::abs(denom) < 1e-12)
+        return std::nullopt;
+    const QPointF q = q0 - p0;
+    const double t = (q.x() * s.y() - q.y() * s.x()) / denom;
+    const double u = (q.x() * r.y() - q.y() * r.x()) / denom;
+    const auto outside = [](double v) { return v < -1e-6 || v > 1 + 1e-6; };
+    if (outside(t) || outside(u))
+        return std::nullopt;
+    return SegmentHit{t, p0 + t * r};
+}
+
+std::optional<QPointF> segmentDiamondEntry(double x0, double y0, double x1, double y1, double tx,
+                                           double ty, double cw, double ch)
+{
+    if (std::hypot(x1 - x0, y1 - y0) < 1e-9)
+        return std::nullopt;
+    const QPointF corners[] = {{tx + cw / 2, ty}, {tx + cw, ty + ch / 2},
+                               {tx + cw / 2, ty + ch}, {tx, ty + ch / 2}};
+    std::optional<SegmentHit> best;
+    for (int i = 0; i < 4; ++i) {
+        const auto hit = segSegT({x0, y0}, {x1, y1}, corners[i], corners[(i + 1) % 4]);
+        if (hit && hit->t > 1e-7 && (!best || hit->t < best->t))
+            best = hit;
+    }
+    if (!best)
+        return std::nullopt;
+    return best->point;
+}
+
+std::optional<QPointF> ownedBorderAttachPoint(QPointF prev, QPointF centre, const QString &shape,
+                                              const NodeInnerMetrics &m)
+{
+    if (shape == u"circle") {
+        return segmentCircleEntry(prev.x(), prev.y(), centre.x(), centre.y(), m.tx + m.cw / 2,
+                                  m.ty + m.ch / 2, std::min(m.cw, m.ch) / 2);
+    }
+    if (shape == u"diamond")
+        return segmentDiamondEntry(prev.x(), prev.y(), centre.x(), centre.y(), m.tx, m.ty, m.cw, m.ch);
+    return segmentAabbEntry(prev.x(), prev.y(), centre.x(), centre.y(), m.tx, m.ty, m.tx + m.cw,
+                            m.ty + m.ch);
+}
+
+std::optional<QPointF> ownedBorderAttachPoint(const Scheme &scheme, QPointF prev, QPointF centre,
+                                              NodeId ownedId)
+{
+    const Node *node = scheme.node(ownedId);
+    if (!node)
+        return std::nullopt;
+    return ownedBorderAttachPoint(prev, centre, normNodeShape(node->nodeShape),
+                                  nodeInnerMetrics(scheme.textMetrics(), *node));
+}
+
+bool isMutualCandidate(const Edge &edge)
+{
+    return edge.isOwner && edge.pct.has_value();
+}
+
+const Edge *mutualOwnershipPartner(const Edge &edge, const std::vector<Edge> &edges)
+{
+    if (!isMutualCandidate(edge))
+        return nullptr;
+    for (const Edge &other : edges) {
+        // A self-link would otherwise be its own partner.
+        const bool same = &other == &edge || (!edge.id.isEmpty() && other.id == edge.id);
+        if (!same && isMutualCandidate(other) && other.ownerId == edge.ownedId
+            && other.ownedId == edge.ownerId) {
+            return &other;
+        }
+    }
+    return nullptr;
+}
+
+Polyline offsetPolyline(const Polyline &points, double delta)
+{
+    if (points.isEmpty() || std::abs(delta) < 1e-9)
+        return points;
+    const QPointF v = points.last() - points.first();
+    const double len = std::hypot(v.x(), v.y());
+    if (len < 1e-9)
+        return points;
+    const QPointF shift = QPointF(-v.y(), v.x()) * (delta / len);
+    Polyline out;
+    out.reserve(points.size());
+    for (const QPointF &p : points)
+        out.append(p + shift);
+    return out;
+}
+
+namespace {
+
+Polyline route(QPointF a, QPointF b, const QList<QPointF> &bendPoints)
+{
+    Polyline points;
+    points.reserve(bendPoints.size() + 4);
+    points.append(a);
+    if (!bendPoints.isEmpty()) {
+        for (const QPointF &p : bendPoints)
+            points.append(QPointF(snapCoord(p.x()), snapCoord(p.y())));
+    } else if (std::abs(a.x() - b.x()) < ROUTE_SWITCH) {
+        const double y = snapCoord((a.y() + b.y()) / 2);
+        points.append(QPointF(a.x(), y));
+        points.append(QPointF(b.x(), y));
+    } else {
+        const double x = snapCoord(a.x() + (b.x() - a.x()) / 2);
+        points.append(QPointF(x, a.y()));
+        points.append(QPointF(x, b.y()));
+    }
+    points.append(b);
+    return points;
+}
+
+// Steps 2 and 3 of the final polyline, shared by the single and the batch form.
+template<typename CardOf>
+Polyline finish(Polyline points, bool mutual, const Node *owned, CardOf cardOf)
+{
+    if (mutual)
+        points = offsetPolyline(points, MUTUAL_EDGE_OFFSET);
+    if (points.size() >= 2 && owned) {
+        const QPointF prev = points.at(points.size() - 2);
+        const QPointF end = points.last();
+        if (const auto hit = ownedBorderAttachPoint(prev, end, normNodeShape(owned->nodeShape),
+                                                    cardOf(*owned))) {
+            points.last() = *hit;
+        }
+    }
+    return points;
+}
+
+} // namespace
+
+Polyline edgePointsRaw(const Scheme &scheme, const Edge &edge)
+{
+    return route(center(scheme, edge.ownerId), center(scheme, edge.ownedId), edge.bendPoints);
+}
+
+Polyline edgePoints(const Scheme &scheme, const Edge &edge)
+{
+    return finish(edgePointsRaw(scheme, edge), mutualOwnershipPartner(edge, scheme.edges()) != nullptr,
+                  scheme.node(edge.ownedId),
+                  [&](const Node &n) { return nodeInnerMetrics(scheme.textMetrics(), n); });
+}
+
+double pathLength(const Polyline &points)
+{
+    double len = 0;
+    for (qsizetype i = 1; i < points.size(); ++i)
+        len += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
+    return len;
+}
+
+QPointF pointAtT(const Polyline &points, double t)
+{
+    if (points.isEmpty())
+        return {0, 0};
+    t = std::clamp(t, 0.0, 1.0);
+    const double total = pathLength(points);
+    if (total < 1e-9)
+        return points.first();
+    const double target = t * total;
+    double covered = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF a = points[i - 1];
+        const QPointF b = points[i];
+        const double seg = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (covered + seg >= target) {
+            if (seg <= 0)
+                return a;
+            const double f = (target - covered) / seg;
+            return a + (b - a) * f;
+        }
+        covered += seg;
+    }
+    return points.last();
+}
+
+double closestTOnPath(const Polyline &points, double x, double y)
+{
+    if (points.size() < 2)
+        return 0.5;
+    const double total = pathLength(points);
+    if (total < 1e-9)
+        return 0;
+    double best = std::numeric_limits<double>::infinity();
+    double bestT = 0;
+    double covered = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF a = points[i - 1];
+        const QPointF d = points[i] - a;
+        const double len2 = d.x() * d.x() + d.y() * d.y();
+        double u = 0;
+        if (len2 >= 1e-12)
+            u = std::clamp(((x - a.x()) * d.x() + (y - a.y()) * d.y()) / len2, 0.0, 1.0);
+        const double dist = std::hypot(a.x() + u * d.x() - x, a.y() + u * d.y() - y);
+        const double seg = std::sqrt(len2);
+        if (dist < best) {
+            best = dist;
+            bestT = (covered + u * seg) / total;
+        }
+        covered += seg;
+    }
+    return std::clamp(bestT, 0.0, 1.0);
+}
+
+EdgeRouter::EdgeRouter(const Scheme &scheme)
+    : m_scheme(scheme)
+{
+    const std::vector<Edge> &edges = scheme.edges();
+    m_firstShareEdge.reserve(qsizetype(edges.size()));
+    // Walked backwards: insert replaces, so the first edge of each direction stays.
+    for (int i = int(edges.size()) - 1; i >= 0; --i) {
+        if (isMutualCandidate(edges[size_t(i)]))
+            m_firstShareEdge.insert({edges[size_t(i)].ownerId, edges[size_t(i)].ownedId}, i);
+    }
+    m_cards.reserve(qsizetype(scheme.nodes().size()));
+}
+
+const Edge *EdgeRouter::mutualPartner(const Edge &edge) const
+{
+    if (!isMutualCandidate(edge))
+        return nullptr;
+    if (edge.ownerId != edge.ownedId) {
+        const int i = m_firstShareEdge.value({edge.ownedId, edge.ownerId}, -1);
+        return i < 0 ? nullptr : &m_scheme.edges()[size_t(i)];
+    }
+    // Self-links are rare; the reference rule handles the "another edge" exclusion.
+    return mutualOwnershipPartner(edge, m_scheme.edges());
+}
+
+const NodeInnerMetrics &EdgeRouter::card(const Node &node) const
+{
+    auto it = m_cards.find(node.id);
+    if (it == m_cards.end())
+        it = m_cards.insert(node.id, nodeInnerMetrics(m_scheme.textMetrics(), node));
+    return *it;
+}
+
+Polyline EdgeRouter::edgePoints(const Edge &edge) const
+{
+    const Node *owner = m_scheme.node(edge.ownerId);
+    const Node *owned = m_scheme.node(edge.ownedId);
+    const QPointF a = owner ? center(*owner) : QPointF(0, 0);
+    const QPointF b = owned ? center(*owned) : QPointF(0, 0);
+    return finish(route(a, b, edge.bendPoints), mutualPartner(edge) != nullptr, owned,
+                  [this](const Node &n) { return card(n); });
+}
+
+} // namespace Tenuro::Canvas

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "nodegeometry.h"
+
+#include <model/edge.h>
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+
+#include <optional>
+#include <vector>
+
+namespace Tenuro::Model {
+class Scheme;
+}
+
+namespace Tenuro::Canvas {
+
+using Polyline = QList<QPointF>;
+
+constexpr double GRID = 8;
+constexpr double ROUTE_SWITCH = 160;
+constexpr double MUTUAL_EDGE_OFFSET = 4;
+
+struct SegmentHit
+{
+    double t = 0;
+    QPointF point;
+};
+
+// v rounded to the nearest multiple of 8, a half towards positive infinity.
+double snapCoord(double v);
+
+std::optional<QPointF> segmentAabbEntry(double x0, double y0, double x1, double y1, double minx,
+                                        double miny, double maxx, double maxy);
+std::optional<QPointF> segmentCircleEntry(double x0, double y0, double x1, double y1, double cx,
+                                          double cy, double r);
+std::optional<SegmentHit> segSegT(QPointF p0, QPointF p1, QPointF q0, QPointF q1);
+std::optional<QPointF> segmentDiamondEntry(double x0, double y0, double x1, double y1, double tx,
+                                           double ty, double cw, double ch);
+
+// Where prev → centre enters the card of the given node.
+std::optional<QPointF> ownedBorderAttachPoint(QPointF prev, QPointF centre, const QString &shape,
+                                              const NodeInnerMetrics &card);
+std::optional<QPointF> ownedBorderAttachPoint(const Model::Scheme &scheme, QPointF prev,
+                                              QPointF centre, Model::NodeId ownedId);
+
+// An ownership edge with a share running the opposite way; the first such in the list.
+const Model::Edge *mutualOwnershipPartner(const Model::Edge &edge,
+                                          const std::vector<Model::Edge> &edges);
+bool isMutualCandidate(const Model::Edge &edge);
+
+Polyline offsetPolyline(const Polyline &points, double delta);
+
+Polyline edgePointsRaw(const Model::Scheme &scheme, const Model::Edge &edge);
+Polyline edgePoints(const Model::Scheme &scheme, const Model::Edge &edge);
+
+double pathLength(const Polyline &points);
+QPointF pointAtT(const Polyline &points, double t);
+double closestTOnPath(const Polyline &points, double x, double y);
+
+// Routes many edges of one scheme state at once: the same results as edgePoints(), with the
+// mutual partners looked up in an index and each node's card computed once, so a redraw of
+// every edge stays linear in the number of edges.
+class EdgeRouter
+{
+public:
+    explicit EdgeRouter(const Model::Scheme &scheme);
+
+    Polyline edgePoints(const Model::Edge &edge) const;
+    const Model::Edge *mutualPartner(const Model::Edge &edge) const;
+
+private:
+    const NodeInnerMetrics &card(const Model::Node &node) const;
+
+    const Model::Scheme &m_scheme;
+    QHash<QPair<Model::NodeId, Model::NodeId>, int> m_firstShareEdge;
+    mutable QHash<Model::NodeId, NodeInnerMetrics> m_cards;
+};
+
+} // namespace Tenuro::Canvas
