@@ -1,0 +1,105 @@
+#include "chains.h"
+
+#include "chainshares.h"
+#include "ownergraph.h"
+
+#include <model/values.h>
+
+namespace Tenuro::Analysis {
+
+std::vector<Model::NodeId> owned(const Model::Scheme &scheme, Model::NodeId id)
+{
+    std::vector<Model::NodeId> result;
+    for (const Model::Edge &edge : scheme.edges()) {
+        if (edge.isOwner && edge.ownerId == id)
+            result.push_back(edge.ownedId);
+    }
+    return result;
+}
+
+ChainList findPaths(const OwnerGraph &graph, int source, int target,
+                    const std::vector<char> &reachesTarget)
+{
+    ChainList chains;
+    if (source == target) {
+        chains.append({graph.idAt(source)});
+        return chains;
+    }
+    if (!reachesTarget[size_t(source)])
+        return chains;
+
+    // The walk keeps the current chain as ids (copied out whole at the target) and, per node on it,
+    // the position of the next link to follow; nothing is copied per step.
+    std::vector<Model::NodeId> chain;
+    std::vector<int> next;
+    std::vector<char> onChain(size_t(graph.size()), 0);
+    const Model::NodeId targetId = graph.idAt(target);
+
+    auto enter = [&](int v) {
+        onChain[size_t(v)] = 1;
+        chain.push_back(graph.idAt(v));
+        next.push_back(graph.outBegin(v));
+    };
+    std::vector<int> nodes; // node indices along the chain
+    nodes.push_back(source);
+    enter(source);
+    while (!nodes.empty()) {
+        const int v = nodes.back();
+        int &k = next.back();
+        if (k == graph.outEnd(v)) {
+            onChain[size_t(v)] = 0;
+            chain.pop_back();
+            next.pop_back();
+            nodes.pop_back();
+            continue;
+        }
+        const int w = graph.outTarget(k++);
+        if (w == target) {
+            for (const Model::NodeId id : chain)
+                chains.push(id);
+            chains.push(targetId);
+            chains.close();
+        } else if (reachesTarget[size_t(w)] && !onChain[size_t(w)]) {
+            nodes.push_back(w);
+            enter(w);
+        }
+    }
+    return chains;
+}
+
+ChainList findPaths(const Model::Scheme &scheme, Model::NodeId s, Model::NodeId t)
+{
+    const int source = scheme.indexOf(s);
+    const int target = scheme.indexOf(t);
+    if (s == t) {
+        ChainList chains;
+        chains.append({s});
+        return chains;
+    }
+    if (source < 0 || target < 0)
+        return {};
+    const OwnerGraph graph(scheme);
+    std::vector<char> reaches(size_t(graph.size()), 0);
+    for (const int v : graph.upstreamOf(target))
+        reaches[size_t(v)] = 1;
+    return findPaths(graph, source, target, reaches);
+}
+
+double pathPct(const Model::Scheme &scheme, std::span<const Model::NodeId> chain)
+{
+    return ChainShares(scheme).pathPct(chain);
+}
+
+QString pText(const Model::Scheme &scheme, std::span<const Model::NodeId> chain)
+{
+    QString text;
+    for (size_t k = 0; k < chain.size(); ++k) {
+        if (k > 0)
+            text += QStringLiteral(" → ");
+        const Model::Node *node = scheme.node(chain[k]);
+        text += node ? node->name : Model::missingNodeName(chain[k]);
+    }
+    return text;
+}
+
+} // namespace Tenuro::Analysis

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "calculationresult.h"
+
+#include <model/scheme.h>
+
+namespace Tenuro::Analysis {
+
+// The effective share of the source in the target, the target's ranked holders and the chains.
+CalculationResult collect(const Model::Scheme &scheme, const CalculationRequest &request);
+
+// Names shown for a choice: "Не выбрано" when unset, "Неизвестно" when it names no node.
+QString choiceName(const Model::Scheme &scheme, std::optional<Model::NodeId> id);
+
+} // namespace Tenuro::Analysis

@@ -1,0 +1,226 @@
+#include "riskanalysis.h"
+
+#include "owneradjacency.h"
+
+#include <model/values.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tenuro::Analysis {
+
+namespace {
+
+// Levels of the checks that count things: none, 1, 2–3, 4 and more.
+RiskLevel countLevel(qsizetype count)
+{
+    if (count == 0)
+        return RiskLevel::None;
+    if (count == 1)
+        return RiskLevel::Low;
+    return count >= 4 ? RiskLevel::High : RiskLevel::Med;
+}
+
+QString cycleText(const Model::Scheme &scheme, const std::vector<Model::NodeId> &cycle)
+{
+    QStringList names;
+    for (const Model::NodeId id : cycle) {
+        const Model::Node *node = scheme.node(id);
+        names << (node ? node->name : Model::missingNodeName(id));
+    }
+    return names.join(QStringLiteral(" → "));
+}
+
+RiskAlert warning(const QString &heading, const QString &description, const QString &risks)
+{
+    RiskAlert alert;
+    alert.look = RiskAlert::Look::Warning;
+    alert.heading = heading;
+    alert.description = description;
+    alert.risks = risks;
+    return alert;
+}
+
+bool isSplitShare(const Model::Edge &edge)
+{
+    return edge.pct && *edge.pct >= 20 && *edge.pct < 25;
+}
+
+} // namespace
+
+RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
+{
+    RiskReport report;
+    const bool anyOwnerLink = std::any_of(scheme.edges().begin(), scheme.edges().end(),
+                                          [](const Model::Edge &e) { return e.isOwner; });
+    if (scheme.nodes().empty() || !anyOwnerLink) {
+        RiskAlert empty;
+        empty.look = RiskAlert::Look::EmptyState;
+        empty.description = QStringLiteral(
+            "Добавьте узлы и связи владения — анализ появится автоматически.");
+        report.alerts.push_back(empty);
+        return report;
+    }
+
+    const OwnerAdjacency adj = buildOwnerAdj(scheme);
+    const std::optional<std::vector<Model::NodeId>> cycle = findCycleDirected(adj);
+    int cyclicComponents = 0;
+    qsizetype largest = 0;
+    for (const auto component : kosarajuSCCs(adj)) {
+        if (component.size() >= 2) {
+            ++cyclicComponents;
+            largest = std::max(largest, qsizetype(component.size()));
+        }
+    }
+
+    // Per owner: ownership links leaving it, split links among them, and the last link seen
+    // (the only one when the count is 1).
+    struct Outgoing
+    {
+        int links = 0;
+        int splits = 0;
+        const Model::Edge *link = nullptr;
+    };
+    QHash<Model::NodeId, Outgoing> outgoing;
+    outgoing.reserve(qsizetype(scheme.nodes().size()));
+    int splitLinks = 0;
+    std::vector<std::pair<Model::NodeId, Model::NodeId>> hops;
+    hops.reserve(scheme.edges().size());
+    for (const Model::Edge &edge : scheme.edges()) {
+        if (!edge.isOwner)
+            continue;
+        Outgoing &out = outgoing[edge.ownerId];
+        ++out.links;
+        out.link = &edge;
+        if (isSplitShare(edge)) {
+            ++splitLinks;
+            ++out.splits;
+        }
+        if (edge.ownerId != edge.ownedId)
+            hops.emplace_back(edge.ownerId, edge.ownedId);
+    }
+    int multiSplitOwners = 0;
+    for (const Outgoing &out : std::as_const(outgoing)) {
+        if (out.splits >= 2)
+            ++multiSplitOwners;
+    }
+
+    int nominalHolders = 0;
+    for (const Model::Node &node : scheme.nodes()) {
+        if (!Model::isPerson(node))
+            continue;
+        const auto it = outgoing.constFind(node.id);
+        if (it != outgoing.cend() && it->links == 1 && it->link->pct && *it->link->pct < 10)
+            ++nominalHolders;
+    }
+
+    std::sort(hops.begin(), hops.end());
+    hops.erase(std::unique(hops.begin(), hops.end()), hops.end());
+    int crossPairs = 0;
+    for (const auto &[a, b] : hops) {
+        if (a < b && std::binary_search(hops.begin(), hops.end(), std::make_pair(b, a)))
+            ++crossPairs;
+    }
+
+    RiskLevels &levels = report.levels;
+    if (cycle || cyclicComponents > 0) {
+        if (cyclicComponents <= 1 && largest <= 3)
+            levels.cycle = RiskLevel::Low;
+        else if (cyclicComponents >= 3 || largest >= 7)
+            levels.cycle = RiskLevel::High;
+        else
+            levels.cycle = RiskLevel::Med;
+        // A cyclic component always holds a cycle, so the search has found one.
+        RiskAlert alert = warning(
+            QStringLiteral("⚠ Обнаружена замкнутая структура владения"),
+            QStringLiteral("Цепочка владения возвращается к исходному участнику (цикл по связям "
+                           "долей). Пример: %1.")
+                .arg(cycleText(scheme, cycle.value_or(std::vector<Model::NodeId>()))),
+            QStringLiteral("Риски: искажение долей, сложности с бенефициарами, комплаенс."));
+        alert.legalComment = QStringLiteral(
+            "Юридический комментарий: в практике такие структуры могут рассматриваться как "
+            "потенциально рискованные с точки зрения раскрытия бенефициаров.");
+        report.alerts.push_back(alert);
+    }
+    if (splitLinks > 0) {
+        if (splitLinks == 1)
+            levels.split = RiskLevel::Low;
+        else if (splitLinks > 4 || multiSplitOwners >= 2)
+            levels.split = RiskLevel::High;
+        else
+            levels.split = RiskLevel::Med;
+        const QString owners = multiSplitOwners > 0
+                                   ? QStringLiteral(", у %1 владельцев несколько таких исходящих связей")
+                                         .arg(multiSplitOwners)
+                                   : QString();
+        report.alerts.push_back(
+            warning(QStringLiteral("⚠ Обнаружено дробление долей"),
+                    QStringLiteral("Есть прямые доли в диапазоне 20–25% (%1 связей%2).")
+                        .arg(QString::number(splitLinks), owners),
+                    QStringLiteral("Риски: сокрытие контроля, налоговые риски.")));
+    }
+    if (nominalHolders > 0) {
+        levels.nominal = countLevel(nominalHolders);
+        report.alerts.push_back(
+            warning(QStringLiteral("⚠ Возможны признаки номинального владения"),
+                    QStringLiteral("Физлица с единственной долей владения <10%: %1.").arg(nominalHolders),
+                    QStringLiteral("Риски: утрата контроля, юридические риски (эвристика по схеме).")));
+    }
+    if (crossPairs > 0) {
+        levels.cross = countLevel(crossPairs);
+        report.alerts.push_back(
+            warning(QStringLiteral("⚠ Обнаружено перекрёстное владение"),
+                    QStringLiteral("Пар взаимных прямых долей (A→B и B→A): %1.").arg(crossPairs),
+                    QStringLiteral("Риски: искажение структуры, сложности учёта.")));
+    }
+    if (report.alerts.empty()) {
+        RiskAlert clear;
+        clear.look = RiskAlert::Look::AllClear;
+        clear.heading = QStringLiteral("✓ Явных сигналов по четырём проверкам не найдено");
+        clear.description = QStringLiteral(
+            "Продолжайте проверку вручную и при необходимости уточняйте данные.");
+        report.alerts.push_back(clear);
+    }
+    return report;
+}
+
+QString riskLevelKey(RiskLevel level)
+{
+    switch (level) {
+    case RiskLevel::None:
+        return QStringLiteral("none");
+    case RiskLevel::Low:
+        return QStringLiteral("low");
+    case RiskLevel::Med:
+        return QStringLiteral("med");
+    case RiskLevel::High:
+        return QStringLiteral("high");
+    }
+    return QStringLiteral("none");
+}
+
+QStringList riskMatrixHeader()
+{
+    return {QStringLiteral("Тип"), QStringLiteral("Низкий"), QStringLiteral("Средний"),
+            QStringLiteral("Высокий")};
+}
+
+QStringList riskMatrixRowLabels()
+{
+    return {QStringLiteral("Замкнутость"), QStringLiteral("Дробление"),
+            QStringLiteral("Номиналы"), QStringLiteral("Перекрёстное")};
+}
+
+QString riskMatrixMark(bool atLevel)
+{
+    return atLevel ? QStringLiteral("●") : QStringLiteral("—");
+}
+
+QString riskMatrixNote()
+{
+    return QStringLiteral("Оценка эвристическая, не заменяет юридическую экспертизу.");
+}
+
+} // namespace Tenuro::Analysis
