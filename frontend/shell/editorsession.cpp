@@ -1,0 +1,310 @@
+#include "editorsession.h"
+
+#include "hostapi.h"
+#include "keyvaluestore.h"
+
+#include "model/jsonwriter.h"
+#include "model/values.h"
+
+#include <QLoggingCategory>
+
+namespace Tenuro::Shell {
+
+Q_LOGGING_CATEGORY(lcSettings, "tenuro.settings")
+
+using Model::Json;
+
+namespace {
+
+const QStringList &themeKeys()
+{
+    static const QStringList keys{QStringLiteral("aurora"), QStringLiteral("midnight"),
+                                  QStringLiteral("paper"),  QStringLiteral("ocean"),
+                                  QStringLiteral("sunset"), QStringLiteral("forest")};
+    return keys;
+}
+
+Json emptyDocument()
+{
+    return Json{{"nodes", Json::array()}, {"edges", Json::array()}, {"nextId", 1}};
+}
+
+QString textForm(const Json &value)
+{
+    if (value.is_string())
+        return Model::toQString(value.get_ref<const std::string &>());
+    if (value.is_number())
+        return QString::fromStdString(Model::formatJsonNumber(value.get<double>()));
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString();
+}
+
+const Json *memberOf(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+EditorSession::EditorSession(HostApi *host, KeyValueStore *store, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_store(store)
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(AUTOSAVE_DELAY_MS);
+    connect(&m_saveTimer, &QTimer::timeout, this, &EditorSession::persistSettingsNow);
+}
+
+void EditorSession::setThemeKey(const QString &key)
+{
+    const QString normalised = themeKeys().contains(key) ? key : QStringLiteral("aurora");
+    m_themeKey = normalised;
+    emit themeKeyChanged(m_themeKey);
+    queueSaveSettings();
+}
+
+void EditorSession::setSnapGridEnabled(bool on)
+{
+    m_snapGridEnabled = on;
+}
+
+void EditorSession::setSource(const QString &id)
+{
+    m_source = id;
+    keepChoicesValid();
+    if (m_steps.recompute)
+        m_steps.recompute();
+    queueSaveSettings();
+}
+
+void EditorSession::setTarget(const QString &id)
+{
+    m_target = id;
+    keepChoicesValid();
+    if (m_steps.recompute)
+        m_steps.recompute();
+    queueSaveSettings();
+}
+
+void EditorSession::setOnlyPersons(bool on)
+{
+    m_onlyPersons = on;
+    if (m_steps.recompute)
+        m_steps.recompute();
+    queueSaveSettings();
+}
+
+void EditorSession::keepChoicesValid()
+{
+    const auto valid = [this](const QString &text) {
+        bool ok = false;
+        const Model::NodeId id = text.toLongLong(&ok);
+        return ok && m_scheme.contains(id) && QString::number(id) == text;
+    };
+    if (!valid(m_source))
+        m_source.clear();
+    if (!valid(m_target))
+        m_target.clear();
+}
+
+void EditorSession::load(const Json &document, bool fromUndo)
+{
+    m_scheme.loadDocument(document);
+    after(fromUndo);
+    if (!fromUndo && m_steps.fit)
+        m_steps.fit();
+}
+
+void EditorSession::after(bool skipFit)
+{
+    keepChoicesValid();
+    if (m_steps.combos)
+        m_steps.combos();
+    if (m_steps.allEdges)
+        m_steps.allEdges();
+    if (m_steps.renderLib)
+        m_steps.renderLib();
+    if (m_steps.renderTree)
+        m_steps.renderTree();
+    stats();
+    if (m_steps.recompute)
+        m_steps.recompute();
+    if (!m_isRestoring)
+        saveAuto();
+    const bool customView = m_steps.hasCustomView && m_steps.hasCustomView();
+    if (!skipFit && !m_scheme.nodes().empty() && !customView && m_steps.fit)
+        m_steps.fit();
+    if (m_steps.updateUndoButtons)
+        m_steps.updateUndoButtons();
+}
+
+void EditorSession::saveAuto()
+{
+    queueSaveSettings();
+    stats();
+}
+
+void EditorSession::stats()
+{
+    emit statsChanged(int(m_scheme.nodes().size()), int(m_scheme.edges().size()), m_hasPersistedState);
+}
+
+void EditorSession::clearScheme()
+{
+    if (m_steps.remember)
+        m_steps.remember();
+    load(emptyDocument(), false);
+    m_hasPersistedState = false;
+    saveAuto();
+    stats();
+    if (m_steps.updateUndoButtons)
+        m_steps.updateUndoButtons();
+}
+
+QString EditorSession::buildSettingsPayload() const
+{
+    Json payload = Json::object();
+    payload["theme"] = Model::toStd(m_themeKey.isEmpty() ? QStringLiteral("aurora") : m_themeKey);
+    payload["graph"] = m_scheme.data();
+    payload["snapGridEnabled"] = m_snapGridEnabled;
+    payload["src"] = Model::toStd(m_source);
+    payload["dst"] = Model::toStd(m_target);
+    payload["onlyPersons"] = m_onlyPersons;
+    return QString::fromStdString(Model::writeCompactJson(payload));
+}
+
+void EditorSession::queueSaveSettings()
+{
+    if (m_inInitPhase)
+        return;
+    m_saveTimer.start(); // restarts a pending timer
+}
+
+void EditorSession::persistSettingsNow()
+{
+    m_saveTimer.stop();
+    const QString payload = buildSettingsPayload();
+    if (!m_host) {
+        storeInFallback(payload);
+        return;
+    }
+    m_host->SaveSettings(payload, this, [this, payload](const QString &error) {
+        if (!error.isEmpty()) {
+            qCWarning(lcSettings).noquote() << "SaveSettings failed:" << error;
+            storeInFallback(payload);
+            return;
+        }
+        m_hasPersistedState = true;
+        stats();
+        emit saveFinished(true);
+    });
+}
+
+void EditorSession::storeInFallback(const QString &payload)
+{
+    const bool stored = m_store && m_store->write(SETTINGS_FALLBACK_KEY, payload);
+    m_hasPersistedState = stored;
+    stats();
+    emit saveFinished(stored);
+}
+
+void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Json>)> done)
+{
+    const auto fromFallback = [this]() -> std::optional<Json> {
+        const std::optional<QString> entry = m_store ? m_store->read(SETTINGS_FALLBACK_KEY)
+                                                     : std::nullopt;
+        if (!entry)
+            return std::nullopt;
+        Model::JsonParseResult parsed = Model::parseJson(entry->toUtf8());
+        if (!parsed.ok || parsed.value.is_null())
+            return std::nullopt;
+        return std::move(parsed.value);
+    };
+    if (!m_host) {
+        done(fromFallback());
+        return;
+    }
+    m_host->LoadSettings(this, [done, fromFallback](const QString &text, const QString &error) {
+        if (!error.isEmpty()) {
+            qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
+        } else if (!text.trimmed().isEmpty()) {
+            Model::JsonParseResult parsed = Model::parseJson(text.toUtf8());
+            if (parsed.ok) {
+                if (parsed.value.is_null())
+                    done(std::nullopt);
+                else
+                    done(std::move(parsed.value));
+                return;
+            }
+            qCWarning(lcSettings).noquote() << "LoadSettings failed:" << parsed.error;
+        }
+        done(fromFallback());
+    });
+}
+
+void EditorSession::runStartup(std::function<void()> done)
+{
+    m_inInitPhase = true;
+    loadSettingsFromBackend([this, done](std::optional<Json> document) {
+        finishStartup(document);
+        if (done)
+            done();
+        emit startupFinished();
+    });
+}
+
+void EditorSession::finishStartup(const std::optional<Json> &document)
+{
+    try {
+        const Json *theme = document ? memberOf(*document, "theme") : nullptr;
+        const QString themeKey = theme && Model::truth(*theme) ? textForm(*theme) : QString();
+        m_themeKey = themeKeys().contains(themeKey) ? themeKey : QStringLiteral("aurora");
+        emit themeKeyChanged(m_themeKey);
+
+        const Json *graph = document ? memberOf(*document, "graph") : nullptr;
+        bool restoreRest = document.has_value();
+        if (graph && Model::truth(*graph)) {
+            const QString refusal = Model::checkSchemeDocument(*graph);
+            if (refusal.isEmpty()) {
+                load(*graph, false);
+                m_hasPersistedState = true;
+            } else {
+                qCWarning(lcSettings).noquote() << "stored scheme refused:" << refusal;
+                load(emptyDocument(), false);
+                m_hasPersistedState = false;
+                restoreRest = false;
+            }
+        } else {
+            load(emptyDocument(), false);
+            m_hasPersistedState = false;
+        }
+
+        if (restoreRest) {
+            const Json &doc = *document;
+            m_snapGridEnabled = Model::truthOf(doc, "snapGridEnabled");
+            if (const Json *src = memberOf(doc, "src"); src && !src->is_null())
+                m_source = textForm(*src);
+            if (const Json *dst = memberOf(doc, "dst"); dst && !dst->is_null())
+                m_target = textForm(*dst);
+            keepChoicesValid();
+            m_onlyPersons = Model::truthOf(doc, "onlyPersons");
+            emit choicesChanged();
+        }
+        if (m_steps.recompute)
+            m_steps.recompute();
+        stats();
+    } catch (const std::exception &e) {
+        qCWarning(lcSettings).noquote() << "restoring the stored state failed:" << e.what();
+    }
+    m_inInitPhase = false;
+    if (m_steps.updateUndoButtons)
+        m_steps.updateUndoButtons();
+    emit choicesChanged();
+}
+
+} // namespace Tenuro::Shell

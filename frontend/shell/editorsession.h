@@ -1,0 +1,115 @@
+#pragma once
+
+#include "model/json.h"
+#include "model/scheme.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace Tenuro::Shell {
+
+class HostApi;
+class KeyValueStore;
+
+inline const QString SETTINGS_FALLBACK_KEY = QStringLiteral("tenuro-settings-fallback-v1");
+constexpr int AUTOSAVE_DELAY_MS = 220;
+
+// Steps of the refresh pipeline that the panels and the canvas plug in. Empty steps are skipped.
+struct RefreshSteps
+{
+    std::function<void()> combos;      // rebuild the source and target lists
+    std::function<void()> allEdges;    // re-route and redraw every link
+    std::function<void()> renderLib;   // participants list
+    std::function<void()> renderTree;  // ownership tree
+    std::function<void()> recompute;   // calculation, conflicts, risks and their panels
+    std::function<void()> fit;         // fit the view to the scheme
+    std::function<bool()> hasCustomView;
+    std::function<void()> updateUndoButtons;
+    std::function<void()> remember; // records an undo entry before a change
+};
+
+// The editing state of the one window: the scheme, the chosen source/target/filter, the theme,
+// the snap flag and the autosave. Created once by the main window; tests make their own.
+class EditorSession final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Either may be null: without a host the settings live in the per-user store only.
+    EditorSession(HostApi *host, KeyValueStore *store, QObject *parent = nullptr);
+
+    Model::Scheme &scheme() { return m_scheme; }
+    const Model::Scheme &scheme() const { return m_scheme; }
+    HostApi *host() const { return m_host; }
+    RefreshSteps &steps() { return m_steps; }
+
+    // Persisted choices. Setters that the user drives queue a save where the rules say so.
+    QString themeKey() const { return m_themeKey; }
+    void setThemeKey(const QString &key);
+    bool snapGridEnabled() const { return m_snapGridEnabled; }
+    void setSnapGridEnabled(bool on); // queues no save
+    QString source() const { return m_source; }
+    QString target() const { return m_target; }
+    bool onlyPersons() const { return m_onlyPersons; }
+    void setSource(const QString &id);
+    void setTarget(const QString &id);
+    void setOnlyPersons(bool on);
+
+    bool hasPersistedState() const { return m_hasPersistedState; }
+    bool inInitPhase() const { return m_inInitPhase; }
+    bool isRestoring() const { return m_isRestoring; }
+    void setRestoring(bool restoring) { m_isRestoring = restoring; }
+
+    // Replaces the scheme by a document already checked by the caller, runs the refresh
+    // pipeline and, unless restoring history, fits the view.
+    void load(const Model::Json &document, bool fromUndo);
+    void after(bool skipFit);
+    void saveAuto();
+    void stats();
+
+    // The body of "Очистить" after the user said yes.
+    void clearScheme();
+
+    // Autosave.
+    QString buildSettingsPayload() const;
+    void queueSaveSettings();
+    void persistSettingsNow();
+    bool saveIsPending() const { return m_saveTimer.isActive(); }
+    void loadSettingsFromBackend(std::function<void(std::optional<Model::Json>)> done);
+
+    // The start-up sequence: restores theme, scheme, snap flag, source, target and filter.
+    void runStartup(std::function<void()> done = {});
+
+signals:
+    void statsChanged(int nodes, int edges, bool persisted);
+    void themeKeyChanged(const QString &key);
+    // The snap flag, the source, the target or the filter were set by a restore or a refresh.
+    void choicesChanged();
+    void saveFinished(bool stored);
+    void startupFinished();
+
+private:
+    void finishStartup(const std::optional<Model::Json> &document);
+    void keepChoicesValid();
+    void storeInFallback(const QString &payload);
+
+    Model::Scheme m_scheme;
+    HostApi *m_host = nullptr;
+    KeyValueStore *m_store = nullptr;
+    RefreshSteps m_steps;
+    QString m_themeKey = QStringLiteral("aurora");
+    bool m_snapGridEnabled = false;
+    QString m_source;
+    QString m_target;
+    bool m_onlyPersons = false;
+    bool m_hasPersistedState = false;
+    bool m_inInitPhase = true;
+    bool m_isRestoring = false;
+    QTimer m_saveTimer;
+};
+
+} // namespace Tenuro::Shell

@@ -1,0 +1,155 @@
+#include "schemefilecommands.h"
+
+#include "editorsession.h"
+
+#include "model/schemefile.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QSaveFile>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace Tenuro::Shell {
+
+Q_LOGGING_CATEGORY(lcFiles, "tenuro.files")
+
+namespace {
+
+struct OpenOutcome
+{
+    bool readable = false;
+    Model::SchemeFileRead read;
+};
+
+} // namespace
+
+SchemeFileCommands::SchemeFileCommands(EditorSession &session, QWidget *dialogParent)
+    : QObject(dialogParent)
+    , m_session(session)
+    , m_dialogParent(dialogParent)
+{}
+
+void SchemeFileCommands::saveFile()
+{
+    QPointer<SchemeFileCommands> self(this);
+    const NameAnswer answer = [self](std::optional<QString> typed) {
+        if (!self || !typed)
+            return;
+        self->blob(Model::schemeFileBytes(self->m_session.scheme()), Model::schemeFileName(*typed),
+                   QStringLiteral("application/json"));
+    };
+    if (m_namePrompt)
+        m_namePrompt(answer);
+    else
+        answer(QString::fromLatin1(Model::DEFAULT_SCHEME_FILE_NAME));
+}
+
+void SchemeFileCommands::openFile()
+{
+    // A fresh chooser every time, so the same file can be chosen again right away.
+    auto *dialog = new QFileDialog(m_dialogParent, QString(), QString(),
+                                   QStringLiteral("JSON (*.json *.jsonl)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    connect(dialog, &QFileDialog::fileSelected, this, &SchemeFileCommands::openPath);
+    dialog->open();
+}
+
+void SchemeFileCommands::openPath(const QString &path)
+{
+    QPointer<SchemeFileCommands> self(this);
+    QThreadPool::globalInstance()->start([self, path] {
+        auto outcome = std::make_shared<OpenOutcome>();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            outcome->readable = file.error() == QFileDevice::NoError;
+            if (outcome->readable)
+                outcome->read = Model::readSchemeFile(bytes);
+        }
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self,
+            [self, outcome, path] {
+                if (!self)
+                    return;
+                if (!outcome->readable) {
+                    // The file could not be read: nothing changes.
+                    qCWarning(lcFiles).noquote() << "cannot read" << path;
+                    emit self->openFinished(false, QString());
+                    return;
+                }
+                if (!outcome->read.ok) {
+                    self->showError(QStringLiteral("Ошибка при загрузке схемы: ")
+                                    + outcome->read.reason);
+                    emit self->openFinished(false, outcome->read.reason);
+                    return;
+                }
+                EditorSession &session = self->m_session;
+                if (session.steps().remember)
+                    session.steps().remember();
+                session.load(outcome->read.document, false);
+                emit self->openFinished(true, QString());
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SchemeFileCommands::blob(const QByteArray &bytes, const QString &fileName,
+                              const QString &mimeType)
+{
+    auto *dialog = new QFileDialog(m_dialogParent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!mimeType.isEmpty())
+        dialog->setMimeTypeFilters({mimeType, QStringLiteral("application/octet-stream")});
+    dialog->selectFile(fileName);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this, bytes](const QString &path) { writeFile(path, bytes); });
+    dialog->open();
+}
+
+void SchemeFileCommands::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QPointer<SchemeFileCommands> self(this);
+    QThreadPool::globalInstance()->start([self, path, bytes] {
+        QSaveFile file(path);
+        QString error;
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            error = file.errorString();
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self,
+            [self, path, error] {
+                if (!self)
+                    return;
+                if (!error.isEmpty()) {
+                    qCWarning(lcFiles).noquote() << "cannot write" << path << ":" << error;
+                    self->showError(QStringLiteral("Не удалось сохранить файл: ") + error);
+                }
+                emit self->writeFinished(path, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SchemeFileCommands::showError(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tenuro"), text,
+                                QMessageBox::Ok, m_dialogParent);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("errorMessageBox"));
+    box->open();
+}
+
+} // namespace Tenuro::Shell

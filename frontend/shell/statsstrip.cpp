@@ -1,0 +1,75 @@
+#include "statsstrip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace Tenuro::Shell {
+
+namespace {
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QStringLiteral("statsCaption"));
+    return label;
+}
+
+QLabel *value(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+StatsStrip::StatsStrip(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("statsStrip"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(6);
+    m_nodes = value(QStringLiteral("statsNodes"), this);
+    m_edges = value(QStringLiteral("statsEdges"), this);
+    m_autosave = value(QStringLiteral("statsAutosave"), this);
+    row->addWidget(caption(QStringLiteral("Узлов"), this));
+    row->addWidget(m_nodes);
+    row->addSpacing(10);
+    row->addWidget(caption(QStringLiteral("Связей"), this));
+    row->addWidget(m_edges);
+    row->addSpacing(10);
+    row->addWidget(caption(QStringLiteral("Автосейв"), this));
+    row->addWidget(m_autosave);
+    setCounts(0, 0, false);
+}
+
+void StatsStrip::setCounts(int nodes, int edges, bool persisted)
+{
+    m_nodes->setText(QString::number(nodes));
+    m_edges->setText(QString::number(edges));
+    m_autosave->setText(persisted ? QStringLiteral("On") : QStringLiteral("Off"));
+}
+
+QString StatsStrip::nodesText() const
+{
+    return m_nodes->text();
+}
+
+QString StatsStrip::edgesText() const
+{
+    return m_edges->text();
+}
+
+QString StatsStrip::autosaveText() const
+{
+    return m_autosave->text();
+}
+
+} // namespace Tenuro::Shell

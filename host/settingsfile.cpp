@@ -1,0 +1,87 @@
+#include "settingsfile.h"
+
+#include "model/json.h"
+#include "model/jsonwriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Tenuro::Host {
+
+const char DEFAULT_SETTINGS_DOCUMENT[] = "{\n"
+                                         "  \"theme\": \"aurora\",\n"
+                                         "  \"graph\": {\n"
+                                         "    \"nodes\": [],\n"
+                                         "    \"edges\": [],\n"
+                                         "    \"nextId\": 1\n"
+                                         "  },\n"
+                                         "  \"snapGridEnabled\": false,\n"
+                                         "  \"src\": \"\",\n"
+                                         "  \"dst\": \"\",\n"
+                                         "  \"onlyPersons\": false\n"
+                                         "}";
+
+namespace {
+
+constexpr QFileDevice::Permissions FILE_MODE_0644 = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+} // namespace
+
+SettingsRead readSettingsFile(const QString &path)
+{
+    SettingsRead result;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        result.text = QString::fromUtf8(file.readAll());
+        if (file.error() != QFileDevice::NoError)
+            result.error = file.errorString();
+        return result;
+    }
+    if (file.exists()) {
+        result.error = file.errorString();
+        return result;
+    }
+    const QByteArray defaults(DEFAULT_SETTINGS_DOCUMENT);
+    result.error = writeSettingsFile(path, defaults);
+    if (result.error.isEmpty())
+        result.text = QString::fromUtf8(defaults);
+    return result;
+}
+
+QString normaliseSettingsPayload(const QString &payload, QByteArray *out)
+{
+    if (payload.isEmpty())
+        return QStringLiteral("empty settings payload");
+    const Model::JsonParseResult parsed = Model::parseJson(payload.toUtf8());
+    if (!parsed.ok)
+        return parsed.error;
+    const std::string text = Model::writeNormalFormJson(parsed.value);
+    *out = QByteArray(text.data(), qsizetype(text.size()));
+    return QString();
+}
+
+QString writeSettingsFile(const QString &path, const QByteArray &bytes)
+{
+    // The owner's write bit decides, also for a superuser whom the system would let through.
+    const QFileInfo info(path);
+    if (info.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
+        return QStringLiteral("settings file is read-only");
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    file.setPermissions(FILE_MODE_0644);
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+} // namespace Tenuro::Host

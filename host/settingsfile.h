@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace Tenuro::Host {
+
+inline const QString SETTINGS_FILE_NAME = QStringLiteral("tenuro_settings.json");
+
+// The document written when the settings file is missing: 169 bytes, no final line break.
+extern const char DEFAULT_SETTINGS_DOCUMENT[];
+
+struct SettingsRead
+{
+    QString text;
+    QString error; // empty on success
+};
+
+// Reads the settings file; a missing file is created with the default document (0644).
+SettingsRead readSettingsFile(const QString &path);
+
+// Re-encodes the payload in the normal form. Returns the error, or an empty text.
+QString normaliseSettingsPayload(const QString &payload, QByteArray *out);
+
+// Replaces the file with `bytes` atomically (temporary file + rename), permissions 0644.
+// Refuses a file that exists and is read-only. Returns the error, or an empty text.
+QString writeSettingsFile(const QString &path, const QByteArray &bytes);
+
+} // namespace Tenuro::Host

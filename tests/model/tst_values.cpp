@@ -1,0 +1,120 @@
+#include "model/json.h"
+#include "model/jsonwriter.h"
+#include "model/node.h"
+#include "model/values.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace Tenuro::Model;
+
+class tst_Values : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fmtShare_data();
+    void fmtShare();
+    void numberFormAndTruth_data();
+    void numberFormAndTruth();
+    void jsonNumbers_data();
+    void jsonNumbers();
+    void russianOrderIsStable();
+};
+
+void tst_Values::fmtShare_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("whole") << 72.0 << "72";
+    QTest::newRow("four significant") << 33.333333 << "33.33";
+    QTest::newRow("small fraction") << 0.123456 << "0.1235";
+    QTest::newRow("two decimals from 100") << 1234.5 << "1234.5";
+    QTest::newRow("hundred") << 100.0 << "100";
+    QTest::newRow("tie on shortest decimal") << 99.995 << "100";
+    QTest::newRow("two thirds") << 200.0 / 3 << "66.67";
+    QTest::newRow("binary near-tie") << 5.88 << "5.88";
+    QTest::newRow("exponent keeps zeros") << 1e-7 << "1.000e-7";
+    QTest::newRow("not a number") << nan << "0";
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "0";
+    QTest::newRow("negative tie away from zero") << -0.00012345 << "-0.0001235";
+}
+
+void tst_Values::fmtShare()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(fmt(value), text);
+}
+
+void tst_Values::numberFormAndTruth_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<double>("number"); // NaN written as -999 to compare
+    QTest::addColumn<bool>("truth");
+    QTest::newRow("number") << "12.5" << 12.5 << true;
+    QTest::newRow("zero") << "0" << 0.0 << false;
+    QTest::newRow("numeric text") << "\" 42 \"" << 42.0 << true;
+    QTest::newRow("empty text") << "\"\"" << 0.0 << false;
+    QTest::newRow("blank text") << "\"   \"" << 0.0 << true;
+    QTest::newRow("word") << "\"abc\"" << -999.0 << true;
+    QTest::newRow("null") << "null" << 0.0 << false;
+    QTest::newRow("false") << "false" << 0.0 << false;
+    QTest::newRow("true") << "true" << 1.0 << true;
+}
+
+void tst_Values::numberFormAndTruth()
+{
+    QFETCH(QString, json);
+    QFETCH(double, number);
+    QFETCH(bool, truth);
+    const JsonParseResult parsed = parseJson(json.toUtf8());
+    QVERIFY(parsed.ok);
+    const double n = numberForm(parsed.value);
+    QCOMPARE(std::isnan(n) ? -999.0 : n, number);
+    QCOMPARE(Tenuro::Model::truth(parsed.value), truth);
+}
+
+void tst_Values::jsonNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 100.0 << "100";
+    QTest::newRow("shortest round trip") << 0.1 << "0.1";
+    QTest::newRow("small plain") << 1e-6 << "0.000001";
+    QTest::newRow("below plain range") << 1e-7 << "1e-7";
+    QTest::newRow("large plain") << 1e20 << "100000000000000000000";
+    QTest::newRow("from 1e21 exponent") << 1e21 << "1e+21";
+    QTest::newRow("negative") << -2.5 << "-2.5";
+}
+
+void tst_Values::jsonNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(formatJsonNumber(value)), text);
+}
+
+void tst_Values::russianOrderIsStable()
+{
+    std::vector<Node> nodes(4);
+    const char16_t *names[] = {u"Яков", u"Алексей", u"ёж", u"Алексей"};
+    for (int i = 0; i < 4; ++i) {
+        nodes[i].id = i + 1;
+        nodes[i].name = QString::fromUtf16(names[i]);
+    }
+    std::vector<const Node *> pointers;
+    for (const Node &n : nodes)
+        pointers.push_back(&n);
+    const std::vector<const Node *> sorted = sortedByName(pointers);
+    QList<NodeId> ids;
+    for (const Node *n : sorted)
+        ids << n->id;
+    QCOMPARE(ids, (QList<NodeId>{2, 4, 3, 1}));
+}
+
+QTEST_GUILESS_MAIN(tst_Values)
+#include "tst_values.moc"
