@@ -13,8 +13,13 @@ using namespace Model;
 
 NodeInnerMetrics nodeInnerMetrics(const NodeTextMetrics &metrics, const Node &node)
 {
+    return nodeInnerMetrics(node, contentMinH(metrics, node));
+}
+
+NodeInnerMetrics nodeInnerMetrics(const Node &node, double refH)
+{
     NodeInnerMetrics m;
-    m.refH = contentMinH(metrics, node);
+    m.refH = refH;
     // The limits of `layout`, applied to copies: nodes of the scheme are already laid out, and
     // this keeps the geometry free of writes (and of a second reference-height computation).
     double w = node.w;

@@ -71,6 +71,8 @@ struct ShapeLabelLayout
 
 // The card's size and place for the node as `layout` would leave it; the node is not changed.
 NodeInnerMetrics nodeInnerMetrics(const Model::NodeTextMetrics &metrics, const Model::Node &node);
+// The same for a reference height the caller has already computed.
+NodeInnerMetrics nodeInnerMetrics(const Model::Node &node, double refH);
 // Centre of the node's rectangle; (0, 0) when no node has that id.
 QPointF center(const Model::Scheme &scheme, Model::NodeId id);
 QPointF center(const Model::Node &node);

@@ -1,0 +1,223 @@
+#include "edgepainter.h"
+
+#include "nodegeometry.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace Tenuro::Canvas {
+
+using namespace Model;
+
+namespace {
+
+QColor rgb(uint v)
+{
+    return QColor(int(v >> 16) & 0xff, int(v >> 8) & 0xff, int(v) & 0xff);
+}
+
+const QColor SELECTED_COLOR = rgb(0x0f6fff);
+const QColor HIGHLIGHT_COLOR = rgb(0xff3d00);
+
+} // namespace
+
+EdgeLookKind edgeLookKind(const Edge &edge, bool hasMutualPartner)
+{
+    if (hasMutualPartner) {
+        const bool forward = edge.ownerId < edge.ownedId;
+        if (edge.isEio)
+            return forward ? EdgeLookKind::MutualEioForward : EdgeLookKind::MutualEioReverse;
+        return forward ? EdgeLookKind::MutualForward : EdgeLookKind::MutualReverse;
+    }
+    if (edge.isOwner)
+        return edge.isEio ? EdgeLookKind::OwnershipEio : EdgeLookKind::Ownership;
+    return edge.isEio ? EdgeLookKind::EioOnly : EdgeLookKind::Plain;
+}
+
+EdgeLook edgeLook(EdgeLookKind kind, const PaintStyle &style)
+{
+    EdgeLook look;
+    switch (kind) {
+    case EdgeLookKind::Plain:
+        look = {rgb(0x60738f), 2.2, {}, rgb(0x60738f), 5};
+        break;
+    case EdgeLookKind::Ownership:
+        look = {rgb(0x60738f), 2.2, {}, rgb(0x1a56d6), 6};
+        break;
+    case EdgeLookKind::OwnershipEio:
+        look = {rgb(style.lookWidths ? 0x0ca39c : 0x0b9c96), 2.2, {8, 5}, rgb(0x1a56d6), 6};
+        break;
+    case EdgeLookKind::EioOnly:
+        look = {rgb(0xb63e82), 2.2, {8, 6}, rgb(0xb63e82), 5};
+        break;
+    case EdgeLookKind::MutualForward:
+        look = {rgb(0x2563eb), 2.55, {}, rgb(0x1a56d6), 6};
+        break;
+    case EdgeLookKind::MutualReverse:
+        look = {rgb(0xa855f7), 2.45, {10, 7}, rgb(0xa855f7), 6};
+        break;
+    case EdgeLookKind::MutualEioForward:
+        look = {rgb(0x0d9488), 2.55, {8, 5}, rgb(0x0b9c96), 5};
+        break;
+    case EdgeLookKind::MutualEioReverse:
+        look = {rgb(0x7c3aed), 2.45, {10, 7}, rgb(0xa855f7), 6};
+        break;
+    }
+    if (!style.lookWidths) {
+        // The raster draws every line 2.2 wide with an arrowhead in the line's own colour.
+        look.width = 2.2;
+        look.arrow = look.line;
+    }
+    return look;
+}
+
+EdgeLook edgeLook(EdgeLookKind kind, const PaintStyle &style, bool selected, bool highlighted)
+{
+    EdgeLook look = edgeLook(kind, style);
+    if (!style.states)
+        return look;
+    if (highlighted) {
+        look.line = HIGHLIGHT_COLOR;
+        look.width = selected ? 3.1 : 6;
+        look.arrow = HIGHLIGHT_COLOR;
+        look.k = 7;
+    } else if (selected) {
+        look.line = SELECTED_COLOR;
+        look.width = 3.1;
+        look.arrow = SELECTED_COLOR;
+        look.k = 5;
+    }
+    return look;
+}
+
+QPolygonF arrowHead(const Polyline &points, const EdgeLook &look, const PaintStyle &style)
+{
+    if (points.size() < 2)
+        return {};
+    const QPointF tip = points.last();
+    QPointF dir(1, 0);
+    for (qsizetype i = points.size() - 1; i > 0; --i) {
+        const QPointF d = points[i] - points[i - 1];
+        const double len = std::hypot(d.x(), d.y());
+        if (len > 1e-9) {
+            dir = d / len;
+            break;
+        }
+        if (!style.lookWidths)
+            break; // the raster looks at the last segment only
+    }
+    const QPointF normal(-dir.y(), dir.x());
+    const auto at = [&](double along, double across) { return tip + dir * along + normal * across; };
+    if (!style.lookWidths)
+        return QPolygonF({tip, at(-6, -3.2), at(-6, 3.2)});
+    // The triangle (0, 0), (11, 6), (0, 11) of a 12-unit box whose 12 units are k line widths,
+    // its point (11, 6) on the tip.
+    const double f = look.k * look.width / 12;
+    return QPolygonF({tip, at(-11 * f, -6 * f), at(-11 * f, 5 * f)});
+}
+
+QColor edgeLabelTextColor(const Edge &edge)
+{
+    if (edge.isOwner && edge.isEio)
+        return rgb(0x0d7b77);
+    if (edge.isEio)
+        return rgb(0x9d296c);
+    return rgb(0x224b90);
+}
+
+EdgeLabelDrawing prepareEdgeLabelDrawing(const NodeFontMetrics &fonts, const Edge &edge,
+                                         const EdgeLabelLayout &layout)
+{
+    EdgeLabelDrawing d;
+    d.layout = layout;
+    d.box = roundRectOutline(layout.left, layout.top, layout.w, layout.h, LABEL_RADIUS);
+    d.textColor = edgeLabelTextColor(edge);
+    for (const EdgeLabelRow &row : layout.rows) {
+        const TextFont font = row.main ? TextFont::LabelMain : TextFont::LabelSub;
+        d.runs.append(fonts.glyphRun(font, row.text));
+        d.origins.append(QPointF(layout.cx - fonts.width(font, row.text) / 2, row.baseline));
+    }
+    return d;
+}
+
+void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &look,
+                   const PaintStyle &style, bool glow)
+{
+    if (points.size() < 2)
+        return;
+    const QPolygonF head = arrowHead(points, look, style);
+    // The stroke stops inside the arrowhead, so that its width never shows beside the point.
+    Polyline line = points;
+    const QPointF tip = line.last();
+    const QPointF base = (head.at(1) + head.at(2)) / 2;
+    const QPointF back = base - tip;
+    const double headLen = std::hypot(back.x(), back.y());
+    const QPointF last = line.at(line.size() - 2);
+    const double segLen = std::hypot(tip.x() - last.x(), tip.y() - last.y());
+    if (segLen > headLen && headLen > 0)
+        line.last() = tip + back * 0.5;
+
+    QPainterPath path(line.first());
+    for (qsizetype i = 1; i < line.size(); ++i)
+        path.lineTo(line[i]);
+
+    if (glow && style.states) {
+        // Two canvas shadows: orange of blur 8, white of blur 2, drawn as widening halos.
+        static const struct
+        {
+            double extra;
+            int alpha;
+        } halos[] = {{14, 30}, {10, 50}, {6, 80}, {3, 120}};
+        for (const auto &halo : halos) {
+            QPen pen(QColor(255, 60, 0, halo.alpha), look.width + halo.extra);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.strokePath(path, pen);
+        }
+        QPen white(QColor(255, 255, 255, 170), look.width + 2);
+        white.setJoinStyle(Qt::RoundJoin);
+        painter.strokePath(path, white);
+    }
+
+    QPen pen(look.line, look.width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (!look.dashes.isEmpty()) {
+        // QPen counts dashes in line widths; the looks give them in scheme units.
+        QList<qreal> pattern;
+        for (const qreal d : look.dashes)
+            pattern.append(d / look.width);
+        pen.setDashPattern(pattern);
+    }
+    painter.strokePath(path, pen);
+
+    QPainterPath arrow;
+    arrow.addPolygon(head);
+    arrow.closeSubpath();
+    painter.fillPath(arrow, look.arrow);
+}
+
+void paintEdgeLabel(QPainter &painter, const EdgeLabelDrawing &label, const PaintStyle &style)
+{
+    QColor fill(255, 255, 255);
+    fill.setAlphaF(float(style.labelFillAlpha));
+    QColor stroke(194, 205, 222);
+    stroke.setAlphaF(float(style.labelStrokeAlpha));
+    painter.fillPath(label.box, fill);
+    painter.strokePath(label.box, QPen(stroke, style.labelStrokeWidth));
+    painter.setPen(label.textColor);
+    for (qsizetype i = 0; i < label.runs.size(); ++i)
+        painter.drawGlyphRun(label.origins[i], label.runs[i]);
+}
+
+void paintLabelHandle(QPainter &painter, QPointF centre, bool hovered)
+{
+    QPainterPath circle;
+    circle.addEllipse(centre, LABEL_HANDLE_RADIUS, LABEL_HANDLE_RADIUS);
+    painter.fillPath(circle, hovered ? rgb(0xe8f0ff) : QColor(255, 255, 255, 235));
+    painter.strokePath(circle, QPen(hovered ? rgb(0x0f6fff) : rgb(0x5a7fd4), 1.5));
+}
+
+} // namespace Tenuro::Canvas

@@ -1,0 +1,92 @@
+#include "nodeitem.h"
+
+#include "resizehandleitem.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+namespace Tenuro::Canvas {
+
+namespace {
+// The frame line takes presses a little beyond its drawn width.
+constexpr double FRAME_HIT_WIDTH = 6;
+}
+
+NodeItem::NodeItem(const PaintStyle &style, ShadowCache &shadows)
+    : m_style(style)
+    , m_shadows(shadows)
+    , m_handle(new ResizeHandleItem(this))
+{
+    setZValue(NODE_LAYER_Z);
+    setAcceptHoverEvents(true);
+}
+
+QPainterPath NodeItem::shape() const
+{
+    if (m_shape.isEmpty() && !m_drawing.frame.isEmpty()) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(FRAME_HIT_WIDTH);
+        m_shape = m_drawing.bodyScene.united(stroker.createStroke(m_drawing.frame));
+        m_shape.setFillRule(Qt::WindingFill);
+    }
+    return m_shape;
+}
+
+void NodeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    paintNodeFrame(*painter, m_drawing, m_style, state(), &m_shadows);
+    paintNodeCard(*painter, m_drawing, m_style, &m_shadows);
+}
+
+void NodeItem::setDrawing(NodeDrawing drawing)
+{
+    prepareGeometryChange();
+    m_drawing = std::move(drawing);
+    m_bounds = nodePaintBounds(m_drawing, m_style);
+    m_shape = QPainterPath();
+    m_handle->setRect(m_drawing.handle);
+    update();
+}
+
+NodeState NodeItem::state() const
+{
+    if (m_highlighted)
+        return NodeState::Highlighted;
+    return m_selected ? NodeState::Selected : NodeState::Normal;
+}
+
+void NodeItem::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    updateHandle();
+    update();
+}
+
+void NodeItem::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
+}
+
+void NodeItem::hoverEnterEvent(QGraphicsSceneHoverEvent *)
+{
+    m_hovered = true;
+    updateHandle();
+}
+
+void NodeItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
+{
+    m_hovered = false;
+    updateHandle();
+}
+
+void NodeItem::updateHandle()
+{
+    m_handle->setShown(m_style.handles && (m_hovered || m_selected));
+}
+
+} // namespace Tenuro::Canvas

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "canvasitemtypes.h"
+#include "nodepainter.h"
+
+#include <QGraphicsItem>
+
+namespace Tenuro::Canvas {
+
+class ResizeHandleItem;
+class ShadowCache;
+
+// One node of the scheme: frame line, card and resize handle. It holds only its prepared
+// drawing; the node's data stays in the scheme.
+class NodeItem final : public QGraphicsItem
+{
+public:
+    enum { Type = NodeItemType };
+
+    NodeItem(const PaintStyle &style, ShadowCache &shadows);
+
+    int type() const override { return Type; }
+    QRectF boundingRect() const override { return m_bounds; }
+    QPainterPath shape() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    Model::NodeId nodeId() const { return m_drawing.id; }
+    const NodeDrawing &drawing() const { return m_drawing; }
+    void setDrawing(NodeDrawing drawing);
+
+    NodeState state() const;
+    void setSelected(bool selected);
+    void setHighlighted(bool highlighted);
+    bool isNodeSelected() const { return m_selected; }
+    bool isHighlighted() const { return m_highlighted; }
+    ResizeHandleItem *resizeHandle() const { return m_handle; }
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+
+private:
+    void updateHandle();
+
+    const PaintStyle &m_style;
+    ShadowCache &m_shadows;
+    NodeDrawing m_drawing;
+    QRectF m_bounds;
+    mutable QPainterPath m_shape; // built on the first hit test after a change
+    bool m_selected = false;
+    bool m_highlighted = false;
+    bool m_hovered = false;
+    ResizeHandleItem *m_handle;
+};
+
+} // namespace Tenuro::Canvas

@@ -1,0 +1,247 @@
+#include "schemecanvas.h"
+
+#include "edgeitem.h"
+#include "edgelabelitem.h"
+#include "nodeitem.h"
+
+#include <QGraphicsScene>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tenuro::Canvas {
+
+using namespace Model;
+
+namespace {
+
+constexpr double FIT_MARGIN = 84;
+constexpr double FIT_MIN_ZOOM = 0.62;
+constexpr double FIT_MAX_ZOOM = 2.15;
+// The scene never grows with its items (that would scan them all on every change).
+const QRectF SCENE_RECT(-1.0e6, -1.0e6, 2.0e6, 2.0e6);
+
+} // namespace
+
+SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
+    : QGraphicsView(parent)
+    , m_scheme(scheme)
+    , m_fonts(NodeFontMetrics::shared())
+    , m_style(PaintStyle::canvas())
+    , m_graphicsScene(new QGraphicsScene(this))
+{
+    // Items are rebuilt on every change; a BSP index would be rebuilt with them.
+    m_graphicsScene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_graphicsScene->setSceneRect(SCENE_RECT);
+    setScene(m_graphicsScene);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    setOptimizationFlags(QGraphicsView::DontSavePainterState
+                         | QGraphicsView::DontAdjustForAntialiasing);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setMouseTracking(true);
+    setAccessibleName(QStringLiteral("Схема"));
+
+    m_scheme.setTextMetrics(&m_fonts);
+    rebuild();
+}
+
+SchemeCanvas::~SchemeCanvas()
+{
+    // The scheme may outlive the drawing area; it must not keep measuring through it.
+    m_scheme.setTextMetrics(nullptr);
+}
+
+void SchemeCanvas::drawNode(const Node &node)
+{
+    if (!m_nodes.contains(node.id)) {
+        auto *item = new NodeItem(m_style, m_shadows);
+        m_graphicsScene->addItem(item);
+        m_nodes.insert(node.id, item);
+        item->setSelected(m_selectedNodes.contains(node.id));
+        item->setHighlighted(m_highlightedNodes.contains(node.id));
+    }
+    updNode(node.id);
+}
+
+void SchemeCanvas::updNode(NodeId id)
+{
+    Node *node = m_scheme.node(id);
+    NodeItem *item = m_nodes.value(id);
+    if (!node || !item)
+        return;
+    item->setDrawing(prepareNodeDrawing(m_fonts, *node, m_style));
+}
+
+void SchemeCanvas::drawEdge(const Edge &edge)
+{
+    if (!m_edges.contains(edge.id)) {
+        EdgeDrawingItems items;
+        items.line = new EdgeItem(edge.id, m_style);
+        items.label = new EdgeLabelItem(edge.id, m_style);
+        m_graphicsScene->addItem(items.line);
+        m_graphicsScene->addItem(items.label);
+        items.line->setSelected(m_selectedEdges.contains(edge.id));
+        m_edges.insert(edge.id, items);
+    }
+    updEdgeWith(edge, nullptr);
+}
+
+void SchemeCanvas::updEdge(const QString &edgeId)
+{
+    if (const Edge *edge = m_scheme.edge(edgeId))
+        updEdgeWith(*edge, nullptr);
+}
+
+void SchemeCanvas::updEdgeWith(const Edge &edge, const EdgeRouter *router)
+{
+    const auto it = m_edges.constFind(edge.id);
+    if (it == m_edges.constEnd())
+        return;
+    Polyline points;
+    bool mutual = false;
+    if (router) {
+        points = router->edgePoints(edge);
+        mutual = router->mutualPartner(edge) != nullptr;
+    } else {
+        points = edgePoints(m_scheme, edge);
+        mutual = mutualOwnershipPartner(edge, m_scheme.edges()) != nullptr;
+    }
+    it->line->setHighlighted(false);
+    const std::optional<EdgeLabelLayout> label = computeEdgeLabelLayout(m_fonts.labelMetrics(),
+                                                                        edge, points);
+    it->line->setRoute(std::move(points), edgeLookKind(edge, mutual));
+    it->label->setDrawing(label ? std::optional(prepareEdgeLabelDrawing(m_fonts, edge, *label))
+                                : std::nullopt);
+}
+
+void SchemeCanvas::allEdges()
+{
+    const EdgeRouter router(m_scheme);
+    for (const Edge &edge : m_scheme.edges())
+        updEdgeWith(edge, &router);
+    // The displayed chain is marked again over the new routes.
+    for (const QString &id : std::as_const(m_highlightedEdges)) {
+        if (EdgeItem *item = edgeItem(id))
+            item->setHighlighted(true);
+    }
+}
+
+void SchemeCanvas::rebuild()
+{
+    clearDrawings();
+    for (const Node &node : m_scheme.nodes())
+        drawNode(node);
+    for (const Edge &edge : m_scheme.edges())
+        drawEdge(edge);
+    allEdges();
+}
+
+void SchemeCanvas::clearDrawings()
+{
+    m_graphicsScene->clear();
+    m_nodes.clear();
+    m_edges.clear();
+}
+
+void SchemeCanvas::setSelectedNodes(const QSet<NodeId> &ids)
+{
+    m_selectedNodes = ids;
+    for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
+        it.value()->setSelected(ids.contains(it.key()));
+}
+
+void SchemeCanvas::setSelectedEdges(const QSet<QString> &ids)
+{
+    m_selectedEdges = ids;
+    for (auto it = m_edges.cbegin(); it != m_edges.cend(); ++it)
+        it->line->setSelected(ids.contains(it.key()));
+}
+
+void SchemeCanvas::setHighlightedNodes(const QSet<NodeId> &ids)
+{
+    m_highlightedNodes = ids;
+    for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
+        it.value()->setHighlighted(ids.contains(it.key()));
+}
+
+void SchemeCanvas::setHighlightedEdges(const QSet<QString> &ids)
+{
+    m_highlightedEdges = ids;
+    for (auto it = m_edges.cbegin(); it != m_edges.cend(); ++it)
+        it->line->setHighlighted(ids.contains(it.key()));
+}
+
+EdgeItem *SchemeCanvas::edgeItem(const QString &edgeId) const
+{
+    return m_edges.value(edgeId).line;
+}
+
+EdgeLabelItem *SchemeCanvas::edgeLabelItem(const QString &edgeId) const
+{
+    return m_edges.value(edgeId).label;
+}
+
+void SchemeCanvas::fitView()
+{
+    QRectF box;
+    for (const NodeItem *item : std::as_const(m_nodes))
+        box = box.united(item->drawing().rect);
+    if (box.isEmpty()) {
+        setTransform(QTransform());
+        centerOn(0, 0);
+        return;
+    }
+    for (const EdgeDrawingItems &items : std::as_const(m_edges)) {
+        for (const QPointF &p : items.line->points())
+            box = box.united(QRectF(p, QSizeF(0, 0)));
+        if (const auto &label = items.label->drawing()) {
+            const EdgeLabelLayout &l = label->layout;
+            box = box.united(QRectF(l.left - 12, l.top - 8, l.w + 24, l.h + 16));
+        }
+    }
+    const QSize size = viewport()->size();
+    const double s = std::clamp(std::min(size.width() / (box.width() + 2 * FIT_MARGIN),
+                                         size.height() / (box.height() + 2 * FIT_MARGIN)),
+                                FIT_MIN_ZOOM, FIT_MAX_ZOOM);
+    setTransform(QTransform::fromScale(s, s));
+    centerOn(box.center());
+}
+
+void SchemeCanvas::nodeAdded(const Node &node)
+{
+    drawNode(node);
+}
+
+void SchemeCanvas::nodeRemoved(NodeId id)
+{
+    delete m_nodes.take(id);
+}
+
+void SchemeCanvas::edgeAdded(const Edge &edge)
+{
+    drawEdge(edge);
+}
+
+void SchemeCanvas::edgeRemoved(const QString &edgeId)
+{
+    const EdgeDrawingItems items = m_edges.take(edgeId);
+    delete items.line;
+    delete items.label;
+}
+
+void SchemeCanvas::cleared()
+{
+    clearDrawings();
+}
+
+void SchemeCanvas::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    fitView();
+}
+
+} // namespace Tenuro::Canvas
