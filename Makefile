@@ -1,0 +1,40 @@
+# Quick start on a fresh Debian 12 machine:
+#   make run    install what is missing, build, launch Tenuro
+#   make test   install what is missing, build, check formatting, run every test through CTest
+
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+SOURCE_DIRS := frontend host tools tests bench
+
+.PHONY: all deps configure build run test format format-check bench clean
+
+all: build
+
+deps:
+	./scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/host/tenuro
+
+test: build format-check
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+format:
+	find $(SOURCE_DIRS) \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+
+format-check: deps
+	find $(SOURCE_DIRS) \( -name '*.cpp' -o -name '*.h' \) -print0 \
+		| xargs -0 clang-format --dry-run --Werror
+
+bench: build
+	$(BUILD_DIR)/bench/tenuro-bench --benchmark_min_time=0.1
+
+clean:
+	rm -rf $(BUILD_DIR)
