@@ -1,0 +1,155 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(TENURO_TEST_DATA_DIR "/analysis/") + QLatin1String(name);
+}
+
+Run analyze(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(TENURO_ANALYZE_PATH), args);
+    if (!process.waitForFinished(30000))
+        qFatal("tenuro-analyze did not finish");
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class tst_AnalyzeTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void demoReport();
+    void conflictsAndRisks();
+    void unknownIds();
+    void refusals_data();
+    void refusals();
+};
+
+void tst_AnalyzeTool::demoReport()
+{
+    const Run run = analyze({fixture("demo.json"), QStringLiteral("--source"), QStringLiteral("4"),
+                             QStringLiteral("--target"), QStringLiteral("6"),
+                             QStringLiteral("--only-persons")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    // Members in this order, numbers unrounded, one line.
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral(
+                 R"({"source":4,"target":6,"sourceName":"Инвестор А.","targetName":"ООО Целевая компания",)"
+                 R"("pct":33.959999999999994,"pctText":"33.96%","holders":[{"id":4,"name":"Инвестор А.",)"
+                 R"("pct":33.959999999999994},{"id":5,"name":"Партнёр Б.","pct":22.64}],"chains":[{"ids":[4,1,2,6],)"
+                 R"("pct":28.08,"text":"Инвестор А. → ООО Альфа Холдинг → АО Бета Актив → ООО Целевая компания"},)"
+                 R"({"ids":[4,1,3,6],"pct":5.88,"text":"Инвестор А. → ООО Альфа Холдинг → ООО Гамма Инвест → )"
+                 R"(ООО Целевая компания"}],"conflicts":[],"risk":{"levels":{"cycle":"none","split":"none",)"
+                 R"("nominal":"none","cross":"none"},"alerts":[{"heading":"✓ Явных сигналов по четырём )"
+                 R"(проверкам не найдено","description":"Продолжайте проверку вручную и при необходимости )"
+                 R"(уточняйте данные."}]}})"
+                 "\n"));
+}
+
+void tst_AnalyzeTool::conflictsAndRisks()
+{
+    const Run run = analyze({fixture("conflicts.json"), QStringLiteral("--target"),
+                             QStringLiteral("4")});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject report = QJsonDocument::fromJson(run.out).object();
+    QVERIFY(report.value(QStringLiteral("source")).isNull());
+    QCOMPARE(report.value(QStringLiteral("target")).toInt(), 4);
+    QCOMPARE(report.value(QStringLiteral("sourceName")).toString(), QStringLiteral("Не выбрано"));
+    QCOMPARE(report.value(QStringLiteral("pctText")).toString(), QStringLiteral("0%"));
+    QCOMPARE(report.value(QStringLiteral("holders")).toArray().size(), 0);
+    const QJsonArray conflicts = report.value(QStringLiteral("conflicts")).toArray();
+    QCOMPARE(conflicts.size(), 1);
+    QCOMPARE(conflicts[0].toObject().value(QStringLiteral("id")).toInt(), 4);
+    QCOMPARE(conflicts[0].toObject().value(QStringLiteral("name")).toString(),
+             QStringLiteral("АО Цель"));
+    QCOMPARE(conflicts[0].toObject().value(QStringLiteral("sum")).toDouble(), 140.0);
+    const QJsonObject risk = report.value(QStringLiteral("risk")).toObject();
+    const QJsonObject levels = risk.value(QStringLiteral("levels")).toObject();
+    QCOMPARE(levels.value(QStringLiteral("cycle")).toString(), QStringLiteral("low"));
+    QCOMPARE(levels.value(QStringLiteral("split")).toString(), QStringLiteral("none"));
+    QCOMPARE(levels.value(QStringLiteral("nominal")).toString(), QStringLiteral("none"));
+    QCOMPARE(levels.value(QStringLiteral("cross")).toString(), QStringLiteral("low"));
+    const QJsonArray alerts = risk.value(QStringLiteral("alerts")).toArray();
+    QCOMPARE(alerts.size(), 2);
+    QCOMPARE(alerts[0].toObject().value(QStringLiteral("description")).toString(),
+             QStringLiteral("Цепочка владения возвращается к исходному участнику (цикл по связям "
+                            "долей). Пример: ООО Север → ООО Юг → ООО Север."));
+}
+
+void tst_AnalyzeTool::unknownIds()
+{
+    const Run run = analyze({fixture("conflicts.json"), QStringLiteral("--source"),
+                             QStringLiteral("99"), QStringLiteral("--target"), QStringLiteral("4")});
+    QCOMPARE(run.exitCode, 0);
+    QJsonObject report = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(report.value(QStringLiteral("source")).toInt(), 99);
+    QCOMPARE(report.value(QStringLiteral("sourceName")).toString(), QStringLiteral("Неизвестно"));
+    QCOMPARE(report.value(QStringLiteral("pct")).toDouble(), 0.0);
+    QCOMPARE(report.value(QStringLiteral("chains")).toArray().size(), 0);
+    QCOMPARE(report.value(QStringLiteral("holders")).toArray().size(), 3);
+
+    const Run noTarget = analyze({fixture("conflicts.json"), QStringLiteral("--source"),
+                                  QStringLiteral("1"), QStringLiteral("--target"),
+                                  QStringLiteral("42")});
+    QCOMPARE(noTarget.exitCode, 0);
+    report = QJsonDocument::fromJson(noTarget.out).object();
+    QCOMPARE(report.value(QStringLiteral("targetName")).toString(), QStringLiteral("Неизвестно"));
+    QCOMPARE(report.value(QStringLiteral("holders")).toArray().size(), 0);
+    QCOMPARE(report.value(QStringLiteral("chains")).toArray().size(), 0);
+}
+
+void tst_AnalyzeTool::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err"); // start of the error output
+
+    const QString load = QStringLiteral("Ошибка при загрузке схемы: ");
+    QTest::newRow("not JSON") << QStringList{fixture("broken.json")} << load;
+    QTest::newRow("refused document")
+        << QStringList{fixture("refused.json")} << load + QStringLiteral("связь № 1 равна null");
+    QTest::newRow("missing file") << QStringList{fixture("no-such-file.json")} << load;
+    QTest::newRow("no file") << QStringList{} << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("id that is no number")
+        << QStringList{fixture("demo.json"), QStringLiteral("--source"), QStringLiteral("x")}
+        << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("id missing")
+        << QStringList{fixture("demo.json"), QStringLiteral("--target")}
+        << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("unknown option")
+        << QStringList{fixture("demo.json"), QStringLiteral("--fast")}
+        << QStringLiteral("usage: tenuro-analyze");
+}
+
+void tst_AnalyzeTool::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    const Run run = analyze(args);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+}
+
+QTEST_GUILESS_MAIN(tst_AnalyzeTool)
+#include "tst_analyzetool.moc"
