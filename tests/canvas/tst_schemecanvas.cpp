@@ -1,0 +1,260 @@
+#include <canvas/edgeitem.h>
+#include <canvas/edgelabelitem.h>
+#include <canvas/nodeitem.h>
+#include <canvas/resizehandleitem.h>
+#include <canvas/schemecanvas.h>
+#include <model/scheme.h>
+#include <themes/nodetheme.h>
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace Tenuro;
+using namespace Tenuro::Canvas;
+using Model::Json;
+
+namespace {
+
+const QString NOTE_WORD = QString(40, QLatin1Char('W'));
+
+// Every shape, every theme, every edge look, two mutual pairs, long names and a long note word.
+void fillScheme(Model::Scheme &scheme)
+{
+    const auto node = [&](qint64 id, const char *name, const char *kind, const char *shape,
+                          const char *theme, double x, double y, Json extra = Json::object()) {
+        extra["id"] = id;
+        extra["name"] = name;
+        extra["kind"] = kind;
+        extra["nodeShape"] = shape;
+        extra["colorTheme"] = theme;
+        extra["x"] = x;
+        extra["y"] = y;
+        scheme.addNode(extra);
+    };
+    node(1, "ООО «Альфа-Холдинг» Управляющая компания", "Компания", "roundRect", "default", 40, 40);
+    node(2, "Иванов Иван Иванович", "Физлицо", "square", "amber", 460, 40,
+         {{"ogrn", "1027700132195"}, {"inn", "7707083893"}});
+    node(3, "АО Бета", "Компания", "circle", "emerald", 880, 40, {{"inn", "7707083893"}});
+    node(4, "Петрова Анна", "Физлицо", "diamond", "violet", 40, 420);
+    node(5, "ООО Гамма", "Компания", "roundRect", "coral", 460, 420,
+         Json{{"extra", "Примечание " + Model::toStd(NOTE_WORD) + " конец"}});
+    node(6, "Публичное акционерное общество «Очень Длинное Название Для Проверки Переноса "
+            "Строк На Карточке Прямоугольной Формы С Ограничением Восьми Строк Имени»",
+         "Компания", "square", "electric", 880, 420, {{"w", 300}, {"h", 320}});
+    node(7, "ООО Дельта", "Компания", "roundRect", "default", 40, 820);
+    node(8, "ЗАО Эпсилон Очень Длинное Имя В Круге", "Компания", "circle", "default", 880, 820);
+
+    const auto edge = [&](const char *id, qint64 owner, qint64 owned, Json extra) {
+        extra["id"] = id;
+        extra["owner_id"] = owner;
+        extra["owned_id"] = owned;
+        scheme.addEdge(extra);
+    };
+    edge("own", 1, 2, {{"isOwner", true}, {"pct", 51}});
+    edge("ownEio", 2, 3, {{"isOwner", true}, {"isEio", true}, {"pct", 33.333}});
+    edge("eio", 3, 6, {{"isEio", true}});
+    edge("plain", 4, 7, Json::object());
+    edge("mutualF", 1, 4, {{"isOwner", true}, {"pct", 30}});
+    edge("mutualR", 4, 1, {{"isOwner", true}, {"pct", 20}});
+    edge("mutualEioF", 5, 6, {{"isOwner", true}, {"isEio", true}, {"pct", 10}});
+    edge("mutualEioR", 6, 5, {{"isOwner", true}, {"isEio", true}, {"pct", 15}});
+    edge("toCircle", 7, 8, {{"isOwner", true}, {"pct", 100}});
+}
+
+bool closeTo(QColor actual, QColor expected, int tolerance)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+           && std::abs(actual.green() - expected.green()) <= tolerance
+           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+// A point just behind the arrow's tip, well inside the arrowhead.
+QPointF insideArrow(const EdgeItem *item)
+{
+    const QPolygonF head = arrowHead(item->points(), item->currentLook(), PaintStyle::canvas());
+    const QPointF base = (head.at(1) + head.at(2)) / 2;
+    return head.at(0) + (base - head.at(0)) * 0.6;
+}
+
+} // namespace
+
+class tst_SchemeCanvas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rendersFixedScheme();
+    void followsTheScheme();
+    void edgeStatesAndRerouting();
+    void stackingOrder();
+};
+
+void tst_SchemeCanvas::rendersFixedScheme()
+{
+    Model::Scheme scheme;
+    SchemeCanvas canvas(scheme);
+    scheme.setObserver(&canvas);
+    fillScheme(scheme);
+    canvas.allEdges();
+    canvas.setSelectedNodes({7});
+    canvas.setHighlightedEdges({QStringLiteral("toCircle")});
+    canvas.resize(1400, 1100);
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    canvas.fitView();
+
+    const QImage image = canvas.viewport()->grab().toImage();
+    const QString artifact = QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/tst_schemecanvas.png");
+    QVERIFY(image.save(artifact));
+
+    const auto pixel = [&](QPointF scenePoint) {
+        const QPoint p = canvas.mapFromScene(scenePoint);
+        // Widget pixels to image pixels (device pixel ratio).
+        return image.pixelColor(int(p.x() * image.devicePixelRatio()),
+                                int(p.y() * image.devicePixelRatio()));
+    };
+    const auto cardPoint = [&](Model::NodeId id, QPointF ref) {
+        return canvas.nodeItem(id)->drawing().card.map(ref);
+    };
+
+    // Body fills: a company in `default`, a private person in `amber`, left of the text column.
+    QVERIFY(closeTo(pixel(cardPoint(1, {6, 52})), QColor(0xdb, 0xe9, 0xff), 3));
+    QVERIFY(closeTo(pixel(cardPoint(2, {6, 52})), QColor(0xff, 0xe1, 0x9a), 3));
+    // The header band: white at 0x73 over the fill.
+    const QColor band = pixel(cardPoint(1, {114, 8}));
+    QVERIFY2(band.lightness() > QColor(0xdb, 0xe9, 0xff).lightness(), qPrintable(band.name()));
+
+    // Arrowheads in their looks' colours.
+    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeItem(QStringLiteral("own")))), QColor(0x1a, 0x56, 0xd6), 12));
+    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeItem(QStringLiteral("eio")))), QColor(0xb6, 0x3e, 0x82), 12));
+    // The highlighted edge, on its line between the owner's card and the label.
+    const EdgeItem *highlighted = canvas.edgeItem(QStringLiteral("toCircle"));
+    QVERIFY(closeTo(pixel(insideArrow(highlighted)), QColor(0xff, 0x3d, 0x00), 12));
+    QVERIFY(closeTo(pixel(pointAtT(highlighted->points(), 0.35)), QColor(0xff, 0x3d, 0x00), 12));
+
+    // The selected node's frame line.
+    const QRectF rect7 = canvas.nodeItem(7)->drawing().rect;
+    const QColor frame = pixel(QPointF(rect7.center().x(), rect7.top()));
+    QVERIFY2(frame.blue() > 200 && frame.red() < 120, qPrintable(frame.name()));
+}
+
+void tst_SchemeCanvas::followsTheScheme()
+{
+    Model::Scheme scheme;
+    SchemeCanvas canvas(scheme);
+    scheme.setObserver(&canvas);
+    fillScheme(scheme);
+
+    // A node that grows in content grows in height when it is redrawn.
+    Model::Node *node = scheme.node(7);
+    QCOMPARE(node->h, 110.0);
+    node->extra = QString(QStringLiteral("примечание ")).repeated(20);
+    scheme.nodeChanged(7);
+    QCOMPARE(node->h, 82.0 + 4 * 16);
+    QCOMPARE(canvas.nodeItem(7)->drawing().rect.height(), node->h);
+
+    // updNode lays out a node changed behind the scheme's back.
+    node->w = 50;
+    canvas.updNode(7);
+    QCOMPARE(node->w, 228.0);
+    // The 40-character note word is cut on the rectangular card.
+    bool cut = false;
+    for (const NodeTextRow &row : canvas.nodeItem(5)->drawing().rows)
+        cut = cut || row.text == NOTE_WORD.left(33) + QStringLiteral("…");
+    QVERIFY(cut);
+
+    // The resize handle shows while the node is selected.
+    QVERIFY(!canvas.nodeItem(3)->resizeHandle()->isShown());
+    canvas.setSelectedNodes({3});
+    QVERIFY(canvas.nodeItem(3)->resizeHandle()->isShown());
+
+    // Removal and clearing take the drawings with them.
+    scheme.removeNode(1);
+    QVERIFY(!canvas.nodeItem(1));
+    QVERIFY(!canvas.edgeItem(QStringLiteral("own")));
+    QVERIFY(!canvas.edgeLabelItem(QStringLiteral("mutualF")));
+    scheme.clear();
+    QVERIFY(canvas.scene()->items().isEmpty());
+}
+
+void tst_SchemeCanvas::edgeStatesAndRerouting()
+{
+    Model::Scheme scheme;
+    SchemeCanvas canvas(scheme);
+    scheme.setObserver(&canvas);
+    fillScheme(scheme);
+    canvas.allEdges();
+    const QString id = QStringLiteral("own");
+
+    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::MutualForward);
+    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualEioR"))->lookKind(), EdgeLookKind::MutualEioReverse);
+    QVERIFY(!canvas.edgeLabelItem(QStringLiteral("plain"))->isVisible());
+    QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.w, 44.0);
+
+    // Moving a node and running allEdges re-routes the line and moves its label.
+    const QPointF before = canvas.edgeItem(id)->points().last();
+    scheme.node(2)->y += 200;
+    scheme.nodeChanged(2);
+    QCOMPARE(canvas.edgeItem(id)->points().last(), before); // edges wait for allEdges
+    canvas.allEdges();
+    QCOMPARE(canvas.edgeItem(id)->points().last(), edgePoints(scheme, *scheme.edge(id)).last());
+    QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.anchor,
+             pointAtT(canvas.edgeItem(id)->points(), 0.5));
+
+    // updEdge clears the highlight, allEdges marks the displayed chain again.
+    canvas.setHighlightedEdges({id});
+    canvas.setSelectedEdges({id});
+    QVERIFY(canvas.edgeItem(id)->isHighlighted());
+    scheme.edge(id)->pct = 75;
+    canvas.updEdge(id);
+    QVERIFY(!canvas.edgeItem(id)->isHighlighted());
+    QVERIFY(canvas.edgeItem(id)->isEdgeSelected());
+    QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.rows.first().text, QStringLiteral("75%"));
+    canvas.allEdges();
+    QVERIFY(canvas.edgeItem(id)->isHighlighted());
+
+    // A pair losing a share loses the mutual looks on both edges.
+    scheme.edge(QStringLiteral("mutualR"))->pct.reset();
+    canvas.allEdges();
+    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::Ownership);
+    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualR"))->lookKind(), EdgeLookKind::Ownership);
+}
+
+void tst_SchemeCanvas::stackingOrder()
+{
+    Model::Scheme scheme;
+    SchemeCanvas canvas(scheme);
+    scheme.setObserver(&canvas);
+    fillScheme(scheme);
+    // A later node overlapping an earlier one lies above it.
+    scheme.addNode(Json{{"id", 9}, {"name", "Наложение"}, {"x", 60}, {"y", 60}});
+    const QString id = QStringLiteral("own");
+    const auto topAt = [&](QPointF p) {
+        const QList<QGraphicsItem *> hits = canvas.scene()->items(p, Qt::IntersectsItemShape,
+                                                                  Qt::DescendingOrder);
+        return hits.isEmpty() ? -1 : hits.first()->type();
+    };
+    const auto topNodeAt = [&](QPointF p) {
+        const QList<QGraphicsItem *> hits = canvas.scene()->items(p, Qt::IntersectsItemShape,
+                                                                  Qt::DescendingOrder);
+        for (QGraphicsItem *item : hits) {
+            if (const auto *node = qgraphicsitem_cast<NodeItem *>(item))
+                return node->nodeId();
+        }
+        return Model::NodeId(-1);
+    };
+    // The line starts under its owner's card; its label lies above whatever it covers.
+    QCOMPARE(topAt(canvas.edgeItem(id)->points().first()), int(NodeItem::Type));
+    QCOMPARE(topAt(canvas.edgeLabelItem(id)->drawing()->layout.anchor), int(EdgeLabelItem::Type));
+    QCOMPARE(topNodeAt(QPointF(150, 100)), Model::NodeId(9));
+    QVERIFY(canvas.edgeItem(id)->zValue() < canvas.nodeItem(1)->zValue());
+    QVERIFY(canvas.nodeItem(1)->zValue() < canvas.edgeLabelItem(id)->zValue());
+}
+
+QTEST_MAIN(tst_SchemeCanvas)
+#include "tst_schemecanvas.moc"
