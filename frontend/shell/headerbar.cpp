@@ -1,9 +1,17 @@
 #include "headerbar.h"
 
+#include "flowlayout.h"
+#include "gradienttitle.h"
 #include "windowdraghandle.h"
 
+#include "themes/apppainting.h"
+#include "themes/appstylesheet.h"
+#include "themes/apptheme.h"
+
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,27 +49,34 @@ HeaderBar::HeaderBar(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("headerBand"));
-    setAttribute(Qt::WA_StyledBackground);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(22, 18, 140, 20);
-    row->setSpacing(12);
+    m_flow = new FlowLayout(this, 12, 10);
+    m_flow->setContentsMargins(22, 18, 140, 20);
+    m_flow->addWidget(makeTitleBlock(), FlowLayout::Role::Grow);
+    m_flow->addWidget(makeThemeCluster(), FlowLayout::Role::Normal);
 
-    auto *titleBlock = new QWidget(this);
-    titleBlock->setObjectName(QStringLiteral("titleBlock"));
-    auto *titleColumn = new QVBoxLayout(titleBlock);
-    titleColumn->setContentsMargins(0, 0, 0, 0);
-    titleColumn->setSpacing(2);
-    m_title = plainLabel(QStringLiteral("Tenuro"), QStringLiteral("appTitle"), titleBlock);
-    m_subtitle = plainLabel(QStringLiteral("Десктоп · схема, риски, экспорт"),
-                            QStringLiteral("appSubtitle"), titleBlock);
-    titleColumn->addWidget(m_title);
-    titleColumn->addWidget(m_subtitle);
-    row->addWidget(titleBlock, 1);
-
-    m_commandRow = new QHBoxLayout;
-    m_commandRow->setSpacing(12);
-    row->addLayout(m_commandRow);
+    struct Command
+    {
+        const char16_t *caption;
+        const char *name;
+        const char *look;
+    };
+    static const Command commands[] = {
+        {u"+ Компания", "addCompanyButton", "accent"},
+        {u"+ Физлицо", "addPersonButton", "teal"},
+        {u"+ Связь", "addLinkButton", "ghost"},
+        {u"Сохранить JSON", "saveJsonButton", "ghost"},
+        {u"Загрузить JSON", "loadJsonButton", "ghost"},
+        {u"PNG", "pngButton", "ghost"},
+        {u"PDF", "pdfButton", "ghost"},
+        {u"Структура на подпись", "signDocButton", "teal"},
+    };
+    for (const Command &c : commands) {
+        QPushButton *b = commandButton(QString::fromUtf16(c.caption), QString::fromLatin1(c.name),
+                                       c.look, this);
+        m_flow->addWidget(b, FlowLayout::Role::Normal);
+    }
+    m_flow->addWidget(makeSpecialActions(), FlowLayout::Role::PushRight);
 
     m_windowControls = new QWidget(this);
     m_windowControls->setObjectName(QStringLiteral("windowControls"));
@@ -78,7 +93,7 @@ HeaderBar::HeaderBar(QWidget *parent)
     controls->addWidget(m_minimise);
     controls->addWidget(m_maximise);
     controls->addWidget(m_close);
-    m_windowControls->adjustSize();
+    m_windowControls->setFixedSize(3 * CONTROL_W, CONTROL_H);
     m_windowControls->raise();
 
     connect(m_minimise, &QPushButton::clicked, this, &HeaderBar::minimiseRequested);
@@ -88,12 +103,104 @@ HeaderBar::HeaderBar(QWidget *parent)
     new WindowDragHandle(this);
 }
 
-QPushButton *HeaderBar::addCommand(const QString &caption, const QString &objectName)
+QWidget *HeaderBar::makeTitleBlock()
 {
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(objectName);
-    m_commandRow->addWidget(button);
-    return button;
+    auto *block = new QWidget(this);
+    block->setObjectName(QStringLiteral("titleBlock"));
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_title = new GradientTitle(QStringLiteral("Tenuro"), block);
+    m_title->setObjectName(QStringLiteral("appTitle"));
+    column->addWidget(m_title);
+    column->addWidget(plainLabel(QStringLiteral("Десктоп · схема, риски, экспорт"),
+                                 QStringLiteral("appSubtitle"), block));
+    return block;
+}
+
+QWidget *HeaderBar::makeThemeCluster()
+{
+    auto *cluster = new QWidget(this);
+    cluster->setObjectName(QStringLiteral("themeCluster"));
+    auto *row = new QHBoxLayout(cluster);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QLabel *caption = plainLabel(QStringLiteral("Тема"), QStringLiteral("themeCaption"), cluster);
+    m_themes = new QComboBox(cluster);
+    m_themes->setObjectName(QStringLiteral("themeSelector"));
+    m_themes->setToolTip(QStringLiteral("Цветовая схема интерфейса"));
+    m_themes->setAccessibleName(QStringLiteral("Тема"));
+    m_themes->setFixedHeight(Themes::SELECTOR_H);
+    for (const Themes::AppTheme &theme : Themes::APP_THEMES())
+        m_themes->addItem(theme.caption, theme.key);
+    caption->setBuddy(m_themes);
+    row->addWidget(caption);
+    row->addWidget(m_themes);
+    connect(m_themes, &QComboBox::activated, this,
+            [this](int index) { emit themeChosen(m_themes->itemData(index).toString()); });
+    return cluster;
+}
+
+QWidget *HeaderBar::makeSpecialActions()
+{
+    auto *group = new QWidget(this);
+    group->setObjectName(QStringLiteral("specialActions"));
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *divider = new QWidget(group);
+    divider->setObjectName(QStringLiteral("specialDivider"));
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setFixedSize(1, 28);
+    row->addWidget(divider);
+    row->addWidget(commandButton(QStringLiteral("Демо"), QStringLiteral("demoButton"), "demo", group));
+    row->addWidget(commandButton(QStringLiteral("О программе"), QStringLiteral("aboutButton"),
+                                 "about", group));
+    return group;
+}
+
+QPushButton *HeaderBar::commandButton(const QString &caption, const QString &name, const char *look,
+                                      QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setProperty("look", QString::fromLatin1(look));
+    b->setFixedHeight(Themes::HEADER_BUTTON_H);
+    b->setCursor(Qt::PointingHandCursor);
+    m_buttons.append(b);
+    return b;
+}
+
+void HeaderBar::showThemeKey(const QString &key)
+{
+    const QSignalBlocker blocker(m_themes);
+    m_themes->setCurrentIndex(qMax(0, m_themes->findData(key)));
+}
+
+void HeaderBar::setAppTheme(const Themes::AppTheme &theme)
+{
+    m_theme = &theme;
+    update();
+}
+
+QPushButton *HeaderBar::button(const QString &objectName) const
+{
+    for (QPushButton *b : m_buttons) {
+        if (b->objectName() == objectName)
+            return b;
+    }
+    return nullptr;
+}
+
+QList<QPushButton *> HeaderBar::buttonsInOrder() const
+{
+    return m_buttons + QList<QPushButton *>{m_minimise, m_maximise, m_close};
+}
+
+void HeaderBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Themes::paintTopBar(painter, rect(), m_theme ? *m_theme : Themes::appTheme(QString()));
 }
 
 void HeaderBar::resizeEvent(QResizeEvent *event)
@@ -104,7 +211,7 @@ void HeaderBar::resizeEvent(QResizeEvent *event)
 
 void HeaderBar::placeWindowControls()
 {
-    // Pinned to the top-right corner, outside the band's layout.
+    // Pinned to the top-right corner, outside the band's layout and above it.
     m_windowControls->move(width() - m_windowControls->width(), 0);
     m_windowControls->raise();
 }

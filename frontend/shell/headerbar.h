@@ -2,16 +2,23 @@
 
 #include <QWidget>
 
-class QHBoxLayout;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
+namespace Tenuro::Themes {
+struct AppTheme;
+}
+
 namespace Tenuro::Shell {
 
-class HostApi;
+class FlowLayout;
+class GradientTitle;
 
-// The header band across the top of the window: the title block, the commands and the three
-// window controls. Its free area moves the frameless window.
+// The header band across the top of the window: the title block, the theme selector, the
+// command buttons, "Демо" and "О программе", and the three window controls pinned to the
+// top-right corner. Its items wrap onto further rows when the window is narrow; its free area
+// moves the frameless window.
 class HeaderBar final : public QWidget
 {
     Q_OBJECT
@@ -19,28 +26,45 @@ class HeaderBar final : public QWidget
 public:
     explicit HeaderBar(QWidget *parent = nullptr);
 
-    // The row the command buttons go into, after the title block.
-    QHBoxLayout *commandRow() const { return m_commandRow; }
-    QPushButton *addCommand(const QString &caption, const QString &objectName);
+    QComboBox *themeSelector() const { return m_themes; }
+    // Sets the selector to the theme's entry without announcing a choice.
+    void showThemeKey(const QString &key);
+    void setAppTheme(const Themes::AppTheme &theme);
+
+    // The command buttons by object name: addCompanyButton, addPersonButton, addLinkButton,
+    // saveJsonButton, loadJsonButton, pngButton, pdfButton, signDocButton, demoButton,
+    // aboutButton.
+    QPushButton *button(const QString &objectName) const;
+    // Every button of the band in reading order, window controls last.
+    QList<QPushButton *> buttonsInOrder() const;
 
     QPushButton *minimiseButton() const { return m_minimise; }
     QPushButton *maximiseButton() const { return m_maximise; }
     QPushButton *closeButton() const { return m_close; }
 
 signals:
+    void themeChosen(const QString &key);
     void minimiseRequested();
     void toggleMaximiseRequested();
     void quitRequested();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *makeTitleBlock();
+    QWidget *makeThemeCluster();
+    QWidget *makeSpecialActions();
+    QPushButton *commandButton(const QString &caption, const QString &name, const char *look,
+                               QWidget *parent);
     void placeWindowControls();
 
-    QLabel *m_title = nullptr;
-    QLabel *m_subtitle = nullptr;
-    QHBoxLayout *m_commandRow = nullptr;
+    const Themes::AppTheme *m_theme = nullptr;
+    FlowLayout *m_flow = nullptr;
+    GradientTitle *m_title = nullptr;
+    QComboBox *m_themes = nullptr;
+    QList<QPushButton *> m_buttons;
     QWidget *m_windowControls = nullptr;
     QPushButton *m_minimise = nullptr;
     QPushButton *m_maximise = nullptr;

@@ -1,24 +1,62 @@
 #include "mainwindow.h"
 
+#include "aboutdialog.h"
+#include "canvascard.h"
+#include "canvastoolbar.h"
 #include "editorsession.h"
 #include "headerbar.h"
 #include "hostapi.h"
+#include "keyrouter.h"
 #include "keyvaluestore.h"
 #include "schemefilecommands.h"
+#include "sidecolumn.h"
 #include "statsstrip.h"
+#include "transientnotice.h"
 
-#include <QFrame>
+#include "model/schemefile.h"
+#include "panels/dialoglayer.h"
+#include "panels/sidepanel.h"
+#include "themes/appfonts.h"
+#include "themes/apppainting.h"
+#include "themes/appstylesheet.h"
+#include "themes/apptheme.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace Tenuro::Shell {
 
+namespace {
+
+constexpr int AREA_MARGIN = 16;
+constexpr int COLUMN_GAP = 20;
+constexpr int ROW_GAP = 16;
+constexpr int CARD_HEIGHT_ALLOWANCE = 150;
+constexpr qreal STACKED_CARD_SHARE = 0.68;
+constexpr qreal ZOOM_IN = 1.15;
+constexpr qreal ZOOM_OUT = 0.87;
+
+const QString &styleSheetFor(const Themes::AppTheme &theme)
+{
+    static QHash<QString, QString> sheets;
+    auto it = sheets.find(theme.key);
+    if (it == sheets.end())
+        it = sheets.insert(theme.key, Themes::appStyleSheet(theme));
+    return *it;
+}
+
+} // namespace
+
 MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
 {
     setObjectName(QStringLiteral("mainWindow"));
+    Themes::loadAppFonts();
     if (!store) {
         m_ownStore = std::make_unique<UserSettingsStore>();
         store = m_ownStore.get();
@@ -26,65 +64,271 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     m_session = new EditorSession(host, store, this);
     m_files = new SchemeFileCommands(*m_session, this);
 
+    buildContent();
+    m_dialogs = new Panels::DialogLayer(this);
+    m_about = new AboutDialog(this);
+    m_notice = new TransientNotice(this);
+    connect(m_dialogs, &Panels::DialogLayer::layersChanged, m_notice, &TransientNotice::place);
+    connect(m_about, &AboutDialog::shown, m_notice, &TransientNotice::place);
+    m_keys = new KeyRouter(this, m_dialogs);
+
+    connectHeader();
+    connectCanvasCard();
+
+    m_files->setNamePrompt([this](const SchemeFileCommands::NameAnswer &answer) {
+        Panels::FormField name;
+        name.name = QStringLiteral("name");
+        name.label = QStringLiteral("Имя файла");
+        name.value = QString::fromLatin1(Model::DEFAULT_SCHEME_FILE_NAME);
+        name.placeholder = name.value;
+        m_dialogs->openModal(QStringLiteral("Сохранить JSON"),
+                             QStringLiteral("Укажите имя файла без расширения — будет добавлено .json."),
+                             {name}, QStringLiteral("Сохранить"),
+                             [answer](const Panels::FormAnswer &typed) {
+                                 answer(typed ? std::optional<QString>(typed->value(
+                                                    QStringLiteral("name")))
+                                              : std::nullopt);
+                             });
+    });
+
+    connect(m_keys, &KeyRouter::saveRequested, m_files, &SchemeFileCommands::saveFile);
+    connect(m_keys, &KeyRouter::undoRequested, this, &MainWindow::undoRequested);
+    connect(m_keys, &KeyRouter::redoRequested, this, &MainWindow::redoRequested);
+    connect(m_keys, &KeyRouter::deleteRequested, this, &MainWindow::deleteRequested);
+    connect(m_keys, &KeyRouter::escapePressed, this, &MainWindow::escapePressed);
+
+    connect(m_session, &EditorSession::statsChanged, statsStrip(), &StatsStrip::setCounts);
+    connect(m_session, &EditorSession::themeKeyChanged, this, &MainWindow::showAppTheme);
+    connect(m_session, &EditorSession::choicesChanged, this, [this] {
+        const QSignalBlocker blocker(canvasToolbar()->snapCheckBox());
+        canvasToolbar()->snapCheckBox()->setChecked(m_session->snapGridEnabled());
+    });
+
+    showAppTheme(m_session->themeKey());
+    updateColumns();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildContent()
+{
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    // The whole content scrolls vertically when it is taller than the window.
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("contentScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    // The whole content scrolls vertically when it is taller than the window; the window's
+    // background stays put behind it.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("contentScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_scroll);
 
-    auto *content = new QWidget(scroll);
+    auto *content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("content"));
-    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     m_header = new HeaderBar(content);
     column->addWidget(m_header);
-    QPushButton *save = m_header->addCommand(QStringLiteral("Сохранить JSON"),
-                                             QStringLiteral("saveJsonButton"));
-    QPushButton *open = m_header->addCommand(QStringLiteral("Загрузить JSON"),
-                                             QStringLiteral("loadJsonButton"));
-    connect(save, &QPushButton::clicked, m_files, &SchemeFileCommands::saveFile);
-    connect(open, &QPushButton::clicked, m_files, &SchemeFileCommands::openFile);
 
     auto *mainArea = new QWidget(content);
     mainArea->setObjectName(QStringLiteral("mainArea"));
-    auto *areaLayout = new QVBoxLayout(mainArea);
-    areaLayout->setContentsMargins(16, 16, 16, 16);
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight, mainArea);
+    m_columns->setContentsMargins(AREA_MARGIN, AREA_MARGIN, AREA_MARGIN, AREA_MARGIN);
+    m_columns->setSpacing(COLUMN_GAP);
+    m_canvasCard = new CanvasCard(mainArea);
+    m_side = new SideColumn(mainArea);
+    m_columns->addWidget(m_canvasCard, 1);
+    m_columns->addWidget(m_side, 0);
     column->addWidget(mainArea, 1);
-
-    m_canvasCard = new QFrame(mainArea);
-    m_canvasCard->setObjectName(QStringLiteral("canvasCard"));
-    m_canvasCard->setMinimumHeight(320);
-    areaLayout->addWidget(m_canvasCard, 1);
-    auto *cardLayout = new QVBoxLayout(m_canvasCard);
-    cardLayout->setContentsMargins(16, 16, 16, 16);
-    cardLayout->addStretch(1);
-    m_stats = new StatsStrip(m_canvasCard);
-    cardLayout->addWidget(m_stats, 0, Qt::AlignLeft | Qt::AlignBottom);
-
-    connect(m_session, &EditorSession::statsChanged, m_stats, &StatsStrip::setCounts);
-
-    if (m_host) {
-        connect(m_header, &HeaderBar::minimiseRequested, this, [this] { m_host->WindowMinimise(); });
-        connect(m_header, &HeaderBar::toggleMaximiseRequested, this,
-                [this] { m_host->WindowToggleMaximise(); });
-        connect(m_header, &HeaderBar::quitRequested, this, [this] { m_host->Quit(); });
-    }
+    m_scroll->setWidget(content);
 }
 
-MainWindow::~MainWindow() = default;
+void MainWindow::connectHeader()
+{
+    connect(m_header, &HeaderBar::themeChosen, this, &MainWindow::applyAppTheme);
+    const auto on = [this](const char *name, auto slot) {
+        connect(m_header->button(QString::fromLatin1(name)), &QPushButton::clicked, this, slot);
+    };
+    on("addCompanyButton", [this] { emit addNodeRequested(QStringLiteral("Компания")); });
+    on("addPersonButton", [this] { emit addNodeRequested(QStringLiteral("Физлицо")); });
+    on("addLinkButton", [this] { emit addLinkRequested(); });
+    on("saveJsonButton", [this] { m_files->saveFile(); });
+    on("loadJsonButton", [this] { m_files->openFile(); });
+    on("pngButton", [this] { emit pngRequested(); });
+    on("pdfButton", [this] { emit pdfRequested(); });
+    on("signDocButton", [this] { emit signDocRequested(); });
+    on("demoButton", [this] { emit demoRequested(); });
+    on("aboutButton", [this] { openAbout(); });
+
+    // Without a host the window controls do nothing.
+    connect(m_header, &HeaderBar::minimiseRequested, this, [this] {
+        if (m_host)
+            m_host->WindowMinimise();
+    });
+    connect(m_header, &HeaderBar::toggleMaximiseRequested, this, [this] {
+        if (m_host)
+            m_host->WindowToggleMaximise();
+    });
+    connect(m_header, &HeaderBar::quitRequested, this, [this] {
+        if (m_host)
+            m_host->Quit();
+    });
+}
+
+void MainWindow::connectCanvasCard()
+{
+    CanvasToolbar *bar = canvasToolbar();
+    connect(bar->undoButton(), &QPushButton::clicked, this, &MainWindow::undoRequested);
+    connect(bar->redoButton(), &QPushButton::clicked, this, &MainWindow::redoRequested);
+    connect(bar->clearButton(), &QPushButton::clicked, this, &MainWindow::clearCommand);
+    connect(bar->rotateLeftButton(), &QPushButton::clicked, this, [this] { emit rotateRequested(false); });
+    connect(bar->rotateRightButton(), &QPushButton::clicked, this, [this] { emit rotateRequested(true); });
+    connect(bar->snapAllButton(), &QPushButton::clicked, this, &MainWindow::snapAllRequested);
+    connect(bar->snapCheckBox(), &QCheckBox::toggled, m_session, &EditorSession::setSnapGridEnabled);
+    connect(m_canvasCard->zoomInButton(), &QPushButton::clicked, this, [this] { emit zoomRequested(ZOOM_IN); });
+    connect(m_canvasCard->zoomOutButton(), &QPushButton::clicked, this,
+            [this] { emit zoomRequested(ZOOM_OUT); });
+}
+
+CanvasToolbar *MainWindow::canvasToolbar() const
+{
+    return m_canvasCard->toolbar();
+}
+
+StatsStrip *MainWindow::statsStrip() const
+{
+    return m_canvasCard->statsStrip();
+}
+
+Panels::SidePanel *MainWindow::sidePanel(SidePanelId id) const
+{
+    return m_side->panel(id);
+}
+
+void MainWindow::setDrawingArea(QWidget *area)
+{
+    m_canvasCard->setDrawingArea(area);
+}
+
+void MainWindow::applyAppTheme(const QString &key)
+{
+    // The session keeps the key, queues the save and announces it; showAppTheme() follows.
+    m_session->setThemeKey(key);
+}
+
+void MainWindow::showAppTheme(const QString &key)
+{
+    const Themes::AppTheme &theme = Themes::appTheme(key);
+    m_header->showThemeKey(theme.key);
+    if (m_theme == &theme)
+        return;
+    m_theme = &theme;
+    setStyleSheet(styleSheetFor(theme));
+
+    // Custom-painted controls (swatches, the drawing area) read the theme from the palette.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme.appBg0);
+    pal.setColor(QPalette::WindowText, theme.text);
+    pal.setColor(QPalette::Text, theme.text);
+    pal.setColor(QPalette::ButtonText, theme.text);
+    pal.setColor(QPalette::Base, theme.inputBg);
+    pal.setColor(QPalette::Highlight, theme.accent);
+    pal.setColor(QPalette::PlaceholderText, theme.textMuted);
+    pal.setColor(QPalette::Mid, theme.cardBorder);
+    setPalette(pal);
+
+    m_header->setAppTheme(theme);
+    m_canvasCard->setAppTheme(theme);
+    update();
+    emit appThemeApplied(theme);
+}
+
+void MainWindow::setUndoAvailable(bool canUndo, bool canRedo)
+{
+    canvasToolbar()->undoButton()->setEnabled(canUndo);
+    canvasToolbar()->redoButton()->setEnabled(canRedo);
+}
+
+bool MainWindow::spaceHeld() const
+{
+    return m_keys->spaceHeld();
+}
+
+void MainWindow::showNotice(const QString &text)
+{
+    m_notice->showText(text);
+}
+
+void MainWindow::hideNotice()
+{
+    m_notice->hide();
+}
+
+void MainWindow::openAbout()
+{
+    m_about->openAbout();
+}
+
+void MainWindow::closeAbout()
+{
+    m_about->closeAbout();
+}
+
+void MainWindow::clearCommand()
+{
+    if (m_session->scheme().nodes().empty())
+        return;
+    m_dialogs->confirmDialog(
+        QStringLiteral("Очистка схемы"),
+        QStringLiteral("Удалить все узлы и связи? Отмена последнего действия (Ctrl+Z) восстановит "
+                       "схему, если не было других операций."),
+        [this](bool yes) {
+            if (yes)
+                m_session->clearScheme();
+        });
+}
 
 void MainWindow::start()
 {
     m_session->runStartup();
+}
+
+void MainWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Themes::paintAppBackground(painter, rect(), *m_theme);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateColumns();
+}
+
+void MainWindow::updateColumns()
+{
+    const int w = width();
+    const int h = height();
+    m_stacked = w <= STACK_AT_W;
+    if (m_stacked) {
+        m_columns->setDirection(QBoxLayout::TopToBottom);
+        m_columns->setSpacing(ROW_GAP);
+        m_side->setMinimumWidth(0);
+        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_canvasCard->setMinimumHeight(int(h * STACKED_CARD_SHARE));
+    } else {
+        m_columns->setDirection(QBoxLayout::LeftToRight);
+        m_columns->setSpacing(COLUMN_GAP);
+        const int side = qMax(SIDE_MIN_W, qMin(SIDE_MAX_W, int(w * SIDE_SHARE)));
+        m_side->setFixedWidth(side);
+        m_canvasCard->setMinimumHeight(qMax(0, h - CARD_HEIGHT_ALLOWANCE));
+    }
 }
 
 } // namespace Tenuro::Shell

@@ -4,19 +4,41 @@
 
 #include <memory>
 
-class QFrame;
+class QBoxLayout;
+class QScrollArea;
+
+namespace Tenuro::Panels {
+class DialogLayer;
+class SidePanel;
+} // namespace Tenuro::Panels
+
+namespace Tenuro::Themes {
+struct AppTheme;
+}
 
 namespace Tenuro::Shell {
 
+class AboutDialog;
+class CanvasCard;
+class CanvasToolbar;
 class EditorSession;
 class HeaderBar;
 class HostApi;
+class KeyRouter;
 class KeyValueStore;
 class SchemeFileCommands;
+class SideColumn;
 class StatsStrip;
+class TransientNotice;
+enum class SidePanelId;
 
 // The interface inside the host's frameless window: the header band, the canvas card with its
-// stats strip, and the side column. Owns the editor session.
+// floating toolbar, stats strip and zoom buttons, the side column of six panels, and the layers
+// above them (form dialog, About, confirmation layer, transient notice). Owns the editor session.
+//
+// Later features plug in here: the drawing area through setDrawingArea(), the panels' contents
+// through sidePanel(id)->body(), questions through dialogs(), and the commands whose features
+// are not built yet through the request signals below.
 class MainWindow final : public QWidget
 {
     Q_OBJECT
@@ -27,23 +49,90 @@ public:
     explicit MainWindow(HostApi *host, KeyValueStore *store = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Side column width bounds and the width at which the columns stack.
+    static constexpr int SIDE_MIN_W = 440;
+    static constexpr int SIDE_MAX_W = 560;
+    static constexpr qreal SIDE_SHARE = 0.36;
+    static constexpr int STACK_AT_W = 1080;
+
     EditorSession &session() { return *m_session; }
     SchemeFileCommands &fileCommands() { return *m_files; }
+    Panels::DialogLayer &dialogs() { return *m_dialogs; }
     HeaderBar *header() const { return m_header; }
-    StatsStrip *statsStrip() const { return m_stats; }
-    QFrame *canvasCard() const { return m_canvasCard; }
+    CanvasCard *canvasCard() const { return m_canvasCard; }
+    CanvasToolbar *canvasToolbar() const;
+    StatsStrip *statsStrip() const;
+    SideColumn *sideColumn() const { return m_side; }
+    Panels::SidePanel *sidePanel(SidePanelId id) const;
+    AboutDialog *aboutDialog() const { return m_about; }
+    TransientNotice *notice() const { return m_notice; }
+
+    // Puts the scheme's drawing area into the canvas card, under the floating items.
+    void setDrawingArea(QWidget *area);
+
+    // Applies the interface theme to the whole window and queues a settings save (outside the
+    // start-up sequence). An empty or unknown key means `aurora`.
+    void applyAppTheme(const QString &key);
+    const Themes::AppTheme &appTheme() const { return *m_theme; }
+
+    // Enables the toolbar's undo and redo buttons.
+    void setUndoAvailable(bool canUndo, bool canRedo);
+    bool spaceHeld() const;
+    bool columnsStacked() const { return m_stacked; }
+
+    void showNotice(const QString &text);
+    void hideNotice();
+    void openAbout();
+    void closeAbout();
+    // "Очистить": asks, then empties the scheme; asks nothing when it is empty already.
+    void clearCommand();
 
     // Runs the start-up sequence once the interface is connected.
     void start();
 
+signals:
+    void appThemeApplied(const Themes::AppTheme &theme);
+    // Commands whose features live elsewhere.
+    void addNodeRequested(const QString &kind); // "Компания" or "Физлицо"
+    void addLinkRequested();
+    void pngRequested();
+    void pdfRequested();
+    void signDocRequested();
+    void demoRequested();
+    void undoRequested();
+    void redoRequested();
+    void rotateRequested(bool clockwise);
+    void snapAllRequested();
+    void zoomRequested(qreal factor); // 1.15 in, 0.87 out, about the drawing area's centre
+    void deleteRequested();
+    void escapePressed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void buildContent();
+    void connectHeader();
+    void connectCanvasCard();
+    void showAppTheme(const QString &key);
+    void updateColumns();
+
     HostApi *m_host;
     std::unique_ptr<KeyValueStore> m_ownStore;
+    const Themes::AppTheme *m_theme = nullptr;
     EditorSession *m_session = nullptr;
     SchemeFileCommands *m_files = nullptr;
+    QScrollArea *m_scroll = nullptr;
     HeaderBar *m_header = nullptr;
-    StatsStrip *m_stats = nullptr;
-    QFrame *m_canvasCard = nullptr;
+    QBoxLayout *m_columns = nullptr;
+    CanvasCard *m_canvasCard = nullptr;
+    SideColumn *m_side = nullptr;
+    Panels::DialogLayer *m_dialogs = nullptr;
+    AboutDialog *m_about = nullptr;
+    TransientNotice *m_notice = nullptr;
+    KeyRouter *m_keys = nullptr;
+    bool m_stacked = false;
 };
 
 } // namespace Tenuro::Shell

@@ -20,9 +20,7 @@ QLabel *value(const QString &name, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
+    label->setProperty("value", true); // shown in bold by the theme
     return label;
 }
 
@@ -33,6 +31,7 @@ StatsStrip::StatsStrip(QWidget *parent)
 {
     setObjectName(QStringLiteral("statsStrip"));
     setAttribute(Qt::WA_StyledBackground);
+    setProperty("role", QStringLiteral("statsBox"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(6);

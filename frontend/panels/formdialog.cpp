@@ -1,0 +1,195 @@
+#include "formdialog.h"
+
+#include "fieldcontrols.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace Tenuro::Panels {
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const char *role, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setProperty("role", QString::fromLatin1(role));
+    return label;
+}
+
+QPushButton *button(const QString &text, const char *look, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setProperty("look", QString::fromLatin1(look));
+    b->setFixedHeight(40);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+FormDialog::FormDialog(QWidget *host)
+    : OverlayLayer(host, DIM, CARD_WIDTH)
+{
+    setObjectName(QStringLiteral("formDialog"));
+    auto *column = new QVBoxLayout(card());
+    column->setContentsMargins(24, 22, 24, 20);
+    column->setSpacing(10);
+    m_title = plainLabel(QString(), "dialogTitle", card());
+    m_title->setObjectName(QStringLiteral("formTitle"));
+    m_subtitle = plainLabel(QString(), "dialogSub", card());
+    m_subtitle->setObjectName(QStringLiteral("formSubtitle"));
+    column->addWidget(m_title);
+    column->addWidget(m_subtitle);
+
+    m_scroll = new QScrollArea(card());
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                                           " { background: transparent; }"));
+    column->addWidget(m_scroll, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    m_cancel = button(QStringLiteral("Отмена"), "plain", card());
+    m_cancel->setObjectName(QStringLiteral("formCancel"));
+    m_ok = button(QStringLiteral("Сохранить"), "primary", card());
+    m_ok->setObjectName(QStringLiteral("formOk"));
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_ok);
+    column->addLayout(buttons);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] { close(std::nullopt); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { close(currentAnswer()); });
+    connect(this, &OverlayLayer::backdropPressed, this, [this] { close(std::nullopt); });
+}
+
+void FormDialog::open(const QString &title, const QString &subtitle, const QList<FormField> &fields,
+                      const QString &okText, Done done)
+{
+    m_title->setText(title);
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    m_ok->setText(okText.isEmpty() ? QStringLiteral("Сохранить") : okText);
+    m_fields = fields;
+    m_done = std::move(done);
+
+    // A fresh box each time: the replaced request's controls go with their box.
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("formFields"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 4, 4, 4);
+    column->setSpacing(6);
+    for (const FormField &field : fields) {
+        auto *caption = plainLabel(field.label, "fieldLabel", box);
+        QFont f = caption->font();
+        f.setCapitalization(QFont::AllUppercase);
+        caption->setFont(f);
+        column->addWidget(caption);
+        QWidget *control = makeControl(field, box);
+        caption->setBuddy(control);
+        column->addWidget(control);
+        column->addSpacing(6);
+    }
+    column->addStretch(1);
+    // The request may be replaced from inside a key event of one of the old controls, so they
+    // are deleted later rather than at once.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_scroll->setWidget(box);
+    m_fieldsBox = box;
+
+    // The card grows with its fields up to the window's height, then the fields scroll.
+    m_scroll->setMinimumHeight(qMin(box->sizeHint().height(), 520));
+    showLayer();
+    placeCard();
+    if (QWidget *first = fields.isEmpty() ? nullptr : control(fields.first().name);
+        first && first->focusPolicy() != Qt::NoFocus)
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *FormDialog::makeControl(const FormField &field, QWidget *parent)
+{
+    QWidget *control = nullptr;
+    if (field.type == QLatin1String("palette")) {
+        control = new PalettePicker(field.options, field.value, parent);
+    } else if (field.type == QLatin1String("textarea")) {
+        auto *area = new QPlainTextEdit(parent);
+        area->setPlainText(field.value);
+        area->setPlaceholderText(field.placeholder);
+        area->setMinimumHeight(80);
+        area->setTabChangesFocus(true);
+        control = area;
+    } else if (field.type == QLatin1String("select")) {
+        auto *combo = new QComboBox(parent);
+        for (const FormOption &option : field.options)
+            combo->addItem(option.label, option.value);
+        combo->setCurrentIndex(combo->findData(field.value));
+        control = combo;
+    } else if (field.type == QLatin1String("number")) {
+        auto *number = new NumberField(parent);
+        number->setText(field.value);
+        number->setPlaceholderText(field.placeholder);
+        number->setStep(field.step);
+        number->setBounds(field.min, field.max);
+        control = number;
+    } else {
+        auto *line = new QLineEdit(field.value, parent);
+        line->setPlaceholderText(field.placeholder);
+        control = line;
+    }
+    control->setObjectName(field.name);
+    control->setAccessibleName(field.label);
+    return control;
+}
+
+QWidget *FormDialog::control(const QString &name) const
+{
+    return m_fieldsBox ? m_fieldsBox->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly)
+                       : nullptr;
+}
+
+QMap<QString, QString> FormDialog::currentAnswer() const
+{
+    QMap<QString, QString> answer;
+    for (const FormField &field : m_fields) {
+        QWidget *w = control(field.name);
+        if (auto *palette = qobject_cast<PalettePicker *>(w)) {
+            if (const auto v = palette->value())
+                answer.insert(field.name, *v);
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            if (combo->currentIndex() >= 0)
+                answer.insert(field.name, combo->currentData().toString());
+        } else if (auto *number = qobject_cast<NumberField *>(w)) {
+            answer.insert(field.name, number->numberText());
+        } else if (auto *area = qobject_cast<QPlainTextEdit *>(w)) {
+            answer.insert(field.name, area->toPlainText());
+        } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            answer.insert(field.name, line->text());
+        }
+    }
+    return answer;
+}
+
+void FormDialog::close(const FormAnswer &answer)
+{
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    hideLayer();
+    if (done)
+        done(answer);
+}
+
+} // namespace Tenuro::Panels

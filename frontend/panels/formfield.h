@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace Tenuro::Panels {
+
+struct FormOption
+{
+    QString value;
+    QString label;
+    QString preview; // palette only: the swatch fill, any colour QColor reads
+};
+
+// One field of the form dialog.
+struct FormField
+{
+    QString name;  // key of the field in the answer
+    QString label; // caption above the control
+    QString type = QStringLiteral("text"); // "text", "number", "select", "textarea", "palette"
+    QString value;
+    QString placeholder;
+    std::optional<double> step, min, max; // "number": hints of the spin control only
+    QList<FormOption> options;            // "select" and "palette", in display order
+};
+
+// Field name → text; nullopt when the form was cancelled. A select without a chosen option and a
+// palette without an active swatch are missing from the map.
+using FormAnswer = std::optional<QMap<QString, QString>>;
+
+} // namespace Tenuro::Panels

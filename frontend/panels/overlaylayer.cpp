@@ -1,0 +1,106 @@
+#include "overlaylayer.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace Tenuro::Panels {
+
+namespace {
+
+constexpr int CARD_MARGIN = 20;
+// Shrinking the picture and scaling it back smoothly gives a blur close to 10 units, for a
+// fraction of the cost of a real blur filter.
+constexpr int BLUR_FACTOR = 8;
+
+} // namespace
+
+OverlayLayer::OverlayLayer(QWidget *host, qreal dimOpacity, int maxCardWidth)
+    : QWidget(host)
+    , m_host(host)
+    , m_card(new QFrame(this))
+    , m_dim(dimOpacity)
+    , m_maxCardWidth(maxCardWidth)
+{
+    m_card->setProperty("role", QStringLiteral("dialogCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    hide();
+    host->installEventFilter(this);
+}
+
+void OverlayLayer::showLayer()
+{
+    if (!isVisible())
+        takeBackdrop();
+    setGeometry(m_host->rect());
+    show();
+    raise();
+    placeCard();
+    emit shown();
+}
+
+void OverlayLayer::hideLayer()
+{
+    if (!isVisible())
+        return;
+    hide();
+    m_backdrop = QPixmap();
+    emit hidden();
+}
+
+void OverlayLayer::takeBackdrop()
+{
+    if (m_host->width() <= 0 || m_host->height() <= 0)
+        return;
+    const QImage shot = m_host->grab().toImage();
+    const QSize small = (shot.size() / BLUR_FACTOR).expandedTo(QSize(1, 1));
+    m_backdrop = QPixmap::fromImage(
+        shot.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_backdrop.setDevicePixelRatio(shot.devicePixelRatio());
+}
+
+bool OverlayLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize && isVisible())
+        setGeometry(m_host->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayLayer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_backdrop.isNull())
+        painter.drawPixmap(rect(), m_backdrop);
+    QColor dim(Qt::black);
+    dim.setAlphaF(float(m_dim));
+    painter.fillRect(rect(), dim);
+}
+
+void OverlayLayer::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        emit backdropPressed();
+    event->accept();
+}
+
+void OverlayLayer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void OverlayLayer::placeCard()
+{
+    const int available = qMax(0, width() - 2 * CARD_MARGIN);
+    const int w = qMin(m_maxCardWidth, available > 0 ? available : width());
+    int h = m_card->layout() && m_card->layout()->hasHeightForWidth()
+                ? m_card->layout()->totalHeightForWidth(w)
+                : m_card->sizeHint().height();
+    h = qMin(h, qMax(0, height() - 2 * CARD_MARGIN));
+    m_card->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+} // namespace Tenuro::Panels

@@ -1,0 +1,220 @@
+#include "appstylesheet.h"
+
+#include "appfonts.h"
+#include "apppainting.h"
+
+namespace Tenuro::Themes {
+
+namespace {
+
+QString families(const QStringList &list)
+{
+    QStringList quoted;
+    for (const QString &family : list)
+        quoted << (family == QLatin1String("sans-serif") ? family
+                                                          : QLatin1Char('"') + family + QLatin1Char('"'));
+    return quoted.join(QStringLiteral(", "));
+}
+
+QString orDefault(const QColor &color, const QColor &fallback)
+{
+    return qssColor(color.isValid() ? color : fallback);
+}
+
+} // namespace
+
+QString appStyleSheet(const AppTheme &t)
+{
+    const QString text = qssColor(t.text);
+    const QString muted = qssColor(t.textMuted);
+    const QString card = qssColor(t.card);
+    const QString border = qssColor(t.cardBorder);
+    const QString accent = qssColor(t.accent);
+    const QString input = qssColor(t.inputBg);
+    const QString gold = qssGradient({135, {{0, t.gold}, {1, QColor(0xf5, 0x9e, 0x0b)}}});
+    const QString danger = qssGradient(t.dangerButton);
+    const QString ui = families(interfaceFamilies());
+    const QString display = families(displayFamilies());
+    const QString hoverTint = qssColor(Fixed::rgba(56, 189, 248, 0.12));
+    const QString faint = orDefault(t.emptyNote, Fixed::rgba(148, 163, 184, 0.06));
+    const QString informBorder = qssColor(mixColors(t.danger, t.cardBorder, 0.35));
+
+    auto radius = [](int height) { return QString::number(height / 2); };
+
+    QString s;
+    s += QStringLiteral("QWidget { font-family: %1; font-size: 14px; color: %2; }\n").arg(ui, text);
+    s += QStringLiteral("QLabel, QCheckBox { background: transparent; }\n");
+    s += QStringLiteral("#contentScroll, #content, #mainArea, #sideColumn, #canvasColumn"
+                        " { background: transparent; border: none; }\n");
+    s += QStringLiteral("[drawingArea=\"true\"], [drawingArea=\"true\"] > QWidget"
+                        " { background: transparent; border: none; }\n");
+
+    // Header band: always on a coloured gradient, so its texts stay light.
+    s += QStringLiteral("#headerBand QLabel { color: #ffffff; }\n");
+    s += QStringLiteral("#appSubtitle { color: rgba(226, 232, 240, 210); font-size: 13px; }\n");
+    s += QStringLiteral("#themeCaption { color: rgba(226, 232, 240, 220); font-size: 13px; }\n");
+    s += QStringLiteral("#headerBand QPushButton { border-radius: %1px; padding: 0 16px;"
+                        " font-weight: 600; color: #ffffff; border: 1px solid rgba(255, 255, 255, 51);"
+                        " background: %2; }\n")
+             .arg(radius(HEADER_BUTTON_H), qssColor(t.btnGhost));
+    s += QStringLiteral("#headerBand QPushButton:hover { border-color: %1; }\n").arg(accent);
+    s += QStringLiteral("#headerBand QPushButton[look=\"accent\"] { background: %1; color: #1c1917;"
+                        " border: none; }\n")
+             .arg(gold);
+    s += QStringLiteral("#headerBand QPushButton[look=\"teal\"], QPushButton[look=\"teal\"]"
+                        " { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #14b8a6,"
+                        " stop:1 #2dd4bf); color: #042f2e; border: none; }\n");
+    s += QStringLiteral("#headerBand QPushButton[look=\"demo\"] { background: qlineargradient(x1:0,"
+                        " y1:0, x2:1, y2:1, stop:0 rgba(34, 211, 238, 82), stop:1 rgba(59, 130, 246,"
+                        " 82)); border: 1px solid rgba(56, 189, 248, 140); }\n");
+    s += QStringLiteral("#headerBand QPushButton[look=\"about\"] { background: qlineargradient(x1:0,"
+                        " y1:0, x2:1, y2:1, stop:0 rgba(168, 85, 247, 87), stop:1 rgba(244, 114, 182,"
+                        " 82)); border: 1px solid rgba(216, 180, 254, 153); }\n");
+    s += QStringLiteral("#specialDivider { background: %1; }\n").arg(qssColor(t.topBorder));
+    s += QStringLiteral("#themeSelector { border-radius: %1px; padding: 0 14px; min-width: 110px;"
+                        " background: %2; color: #ffffff; border: 1px solid rgba(255, 255, 255, 51); }\n")
+             .arg(radius(SELECTOR_H), qssColor(t.btnGhost));
+    s += QStringLiteral("#themeSelector::drop-down { border: none; width: 22px; }\n");
+    s += QStringLiteral("#themeSelector QAbstractItemView { background: %1; color: %2;"
+                        " selection-background-color: %3; border: 1px solid %4; }\n")
+             .arg(qssColor(t.light ? QColor(Qt::white) : t.appBg0), text, accent, border);
+
+    // Window controls: square, flat; the close button turns red.
+    s += QStringLiteral("#windowControls QPushButton { border: none; border-radius: 0; padding: 0;"
+                        " background: transparent; color: #ffffff; font-size: 15px; font-weight: 400; }\n");
+    s += QStringLiteral("#windowControls QPushButton:hover { background: rgba(255, 255, 255, 26); }\n");
+    s += QStringLiteral("#windowControls QPushButton:pressed { background: rgba(255, 255, 255, 46); }\n");
+    s += QStringLiteral("#windowControls #closeButton:hover { background: %1; color: #ffffff; }\n")
+             .arg(Fixed::closeHover.name());
+    s += QStringLiteral("#windowControls #closeButton:pressed { background: %1; color: #ffffff; }\n")
+             .arg(Fixed::closePressed.name());
+
+    // Translucent surfaces.
+    s += QStringLiteral("[role=\"panel\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+             .arg(card, border)
+             .arg(RADIUS_LG);
+    s += QStringLiteral("[role=\"panelHeading\"], [role=\"dialogTitle\"] { font-family: %1;"
+                        " font-weight: 700; font-size: 18px; }\n")
+             .arg(display);
+    s += QStringLiteral("[role=\"dialogTitle\"] { font-size: 21px; }\n");
+    s += QStringLiteral("[role=\"panelSub\"], [role=\"dialogSub\"], [role=\"muted\"] { color: %1;"
+                        " font-size: 13px; }\n")
+             .arg(muted);
+    s += QStringLiteral("[role=\"fieldLabel\"] { color: %1; font-size: 11px; font-weight: 700; }\n").arg(muted);
+    s += QStringLiteral("[role=\"sectionHeading\"] { font-weight: 700; font-size: 15px; }\n");
+    s += QStringLiteral("[role=\"statsBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+             .arg(card, border)
+             .arg(RADIUS_MD);
+    s += QStringLiteral("[role=\"statsBox\"] QLabel { color: %1; font-size: 13px; }\n").arg(muted);
+    s += QStringLiteral("[role=\"statsBox\"] QLabel[value=\"true\"] { color: %1; font-weight: 700; }\n")
+             .arg(text);
+    s += QStringLiteral("[role=\"dialogCard\"] { background: %1; border: 1px solid %2; border-radius: 24px; }\n")
+             .arg(qssColor(t.light ? QColor(255, 255, 255, 245) : mixColors(t.card, t.appBg0, 0.55)),
+                  border);
+    s += QStringLiteral("[role=\"dialogCard\"][mode=\"inform\"] { border: 1px solid %1; }\n").arg(informBorder);
+    s += QStringLiteral("[role=\"notice\"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                        " stop:0 #0f172a, stop:1 #1e293b); color: #ffffff; border-radius: %1px;"
+                        " padding: 12px 18px; font-weight: 600; }\n")
+             .arg(RADIUS_MD);
+    s += QStringLiteral("[role=\"toolChip\"] { background: %1; border: 1px solid %2; border-radius: %3px;"
+                        " padding: 0 12px; }\n")
+             .arg(card, border, radius(TOOL_BUTTON_H));
+    s += QStringLiteral("[role=\"toolChip\"] QLabel { color: %1; font-size: 12px; }\n").arg(muted);
+    s += QStringLiteral("[role=\"toolChip\"] QLabel[role=\"hintKey\"] { color: %1; font-weight: 700; }\n")
+             .arg(text);
+    s += QStringLiteral("#appTitle { font-family: %1; font-size: 30px; font-weight: 700; }\n").arg(display);
+    s += QStringLiteral("[role=\"emptyNote\"] { background: %1; border: 1px dashed %2; border-radius: %3px;"
+                        " padding: 16px; color: %4; }\n")
+             .arg(faint, border)
+             .arg(RADIUS_MD)
+             .arg(muted);
+    s += QStringLiteral("[role=\"errorBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+             .arg(qssColor(mixColors(t.danger, Qt::transparent, 0.12)),
+                  qssColor(mixColors(t.danger, Qt::transparent, 0.5)))
+             .arg(RADIUS_MD);
+    s += QStringLiteral("[role=\"summaryBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+             .arg(qssGradient(t.summaryBox), border)
+             .arg(RADIUS_MD);
+    if (t.summaryRow.isValid())
+        s += QStringLiteral("[role=\"summaryRow\"] { background: %1; }\n").arg(qssColor(t.summaryRow));
+    s += QStringLiteral("[role=\"badge\"] { background: rgba(56, 189, 248, 38); border: 1px solid"
+                        " rgba(56, 189, 248, 64); color: %1; border-radius: 11px; padding: 2px 10px; }\n")
+             .arg(accent);
+    s += QStringLiteral("[role=\"chipCompany\"] { background: %1; color: %2; border-radius: 9px;"
+                        " padding: 1px 8px; font-size: 10px; font-weight: 700; }\n")
+             .arg(qssGradient(t.companyChip), qssColor(t.companyChipText));
+    s += QStringLiteral("[role=\"chipPerson\"] { background: %1; color: %2; border-radius: 9px;"
+                        " padding: 1px 8px; font-size: 10px; font-weight: 700; }\n")
+             .arg(qssGradient(t.personChip), qssColor(t.personChipText));
+    s += QStringLiteral("[role=\"filterChip\"][active=\"true\"] { background: %1; color: %2;"
+                        " border: 2px solid rgba(56, 189, 248, 51); }\n")
+             .arg(qssColor(t.filterChipActive), orDefault(t.filterChipActiveText, t.text));
+    s += QStringLiteral("[role=\"resultItem\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+             .arg(orDefault(t.resultItem, t.inputBg), border)
+             .arg(RADIUS_MD);
+    s += QStringLiteral("[role=\"matrixHeader\"] { background: %1; }\n").arg(orDefault(t.matrixHeader, t.card));
+    s += QStringLiteral("[role=\"matrixActive\"] { background: %1; color: %2; }\n")
+             .arg(qssColor(t.matrixActive), orDefault(t.matrixActiveText, t.text));
+
+    // Buttons outside the header.
+    s += QStringLiteral("QPushButton { border-radius: %1px; padding: 0 18px; font-weight: 600;"
+                        " background: %2; border: 1px solid %3; color: %4; }\n")
+             .arg(radius(DIALOG_BUTTON_H), input, border, text);
+    s += QStringLiteral("QPushButton:hover { border-color: %1; }\n").arg(accent);
+    s += QStringLiteral("QPushButton[look=\"primary\"] { background: %1; color: #1c1917; border: none; }\n")
+             .arg(gold);
+    s += QStringLiteral("QPushButton[look=\"danger\"] { background: %1; color: #ffffff;"
+                        " border: 1px solid rgba(248, 113, 113, 115); }\n")
+             .arg(danger);
+    s += QStringLiteral("QPushButton[look=\"tool\"] { border-radius: %1px; padding: 0 14px; background: %2;"
+                        " border: 1px solid %3; color: %4; font-size: 13px; }\n")
+             .arg(radius(TOOL_BUTTON_H), card, border, text);
+    s += QStringLiteral("QPushButton[look=\"tool\"]:hover, QPushButton[look=\"zoom\"]:hover"
+                        " { border-color: %1; }\n")
+             .arg(accent);
+    s += QStringLiteral("QPushButton[look=\"toolDanger\"] { border-radius: %1px; padding: 0 14px;"
+                        " background: rgba(127, 29, 29, 64); border: 1px solid rgba(248, 113, 113, 115);"
+                        " color: #fecaca; font-size: 13px; }\n")
+             .arg(radius(TOOL_BUTTON_H));
+    s += QStringLiteral("QPushButton[look=\"zoom\"] { border-radius: %1px; padding: 0; background: %2;"
+                        " border: 1px solid %3; color: %4; font-size: 22px; font-weight: 400; }\n")
+             .arg(radius(ZOOM_BUTTON_SIZE), card, border, text);
+
+    // Fields.
+    s += QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox"
+                        " { background: %1; border: 1px solid %2; border-radius: %3px; padding: 8px 12px;"
+                        " color: %4; selection-background-color: %5; }\n")
+             .arg(input, border)
+             .arg(RADIUS_MD)
+             .arg(text, accent);
+    s += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus"
+                        " { border-color: %1; }\n")
+             .arg(accent);
+    s += QStringLiteral("QComboBox::drop-down { border: none; width: 24px; }\n");
+    s += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
+                        " selection-background-color: %4; }\n")
+             .arg(qssColor(t.light ? QColor(Qt::white) : t.appBg0), text, border, hoverTint);
+    s += QStringLiteral("QCheckBox { color: %1; spacing: 8px; }\n").arg(text);
+    s += QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; border-radius: 5px;"
+                        " border: 1px solid %1; background: %2; }\n"
+                        "QCheckBox::indicator:checked { background: %3; border: 3px solid %2; }\n")
+             .arg(qssColor(t.textMuted), input, accent);
+    s += QStringLiteral("QToolTip { color: #ffffff; background: #0f172a; border: 1px solid %1; }\n")
+             .arg(border);
+
+    // Scroll bars: 11 px, a fully rounded thumb inset by 2 px.
+    s += QStringLiteral("QScrollBar:vertical { background: %1; width: 11px; margin: 0; border-radius: 5px; }\n"
+                        "QScrollBar:horizontal { background: %1; height: 11px; margin: 0; border-radius: 5px; }\n")
+             .arg(qssColor(t.scrollTrack));
+    s += QStringLiteral("QScrollBar::handle:vertical { background: %1; min-height: 32px; margin: 2px;"
+                        " border-radius: 3px; }\n"
+                        "QScrollBar::handle:horizontal { background: %1; min-width: 32px; margin: 2px;"
+                        " border-radius: 3px; }\n")
+             .arg(qssColor(t.scrollThumb));
+    s += QStringLiteral("QScrollBar::handle:hover { background: %1; }\n").arg(qssColor(t.scrollThumbHover));
+    s += QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
+                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n");
+    return s;
+}
+
+} // namespace Tenuro::Themes
