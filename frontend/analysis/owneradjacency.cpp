@@ -1,5 +1,7 @@
 #include "owneradjacency.h"
 
+#include "nodeindex.h"
+
 namespace Tenuro::Analysis {
 
 std::vector<Model::NodeId> OwnerAdjacency::ownedOf(int k) const
@@ -18,13 +20,14 @@ OwnerAdjacency buildOwnerAdj(const Model::Scheme &scheme)
     for (const Model::Node &node : scheme.nodes())
         adj.nodes.push_back(node.id);
 
+    const NodeIndex indexOf(scheme);
     std::vector<std::pair<int, int>> links;
     links.reserve(scheme.edges().size());
     for (const Model::Edge &edge : scheme.edges()) {
         if (!edge.isOwner)
             continue;
-        const int owner = scheme.indexOf(edge.ownerId);
-        const int owned = scheme.indexOf(edge.ownedId);
+        const int owner = indexOf(edge.ownerId);
+        const int owned = indexOf(edge.ownedId);
         if (owner >= 0 && owned >= 0)
             links.emplace_back(owner, owned);
     }

@@ -1,5 +1,7 @@
 #include "ownergraph.h"
 
+#include "nodeindex.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,13 +24,14 @@ OwnerGraph::OwnerGraph(const Model::Scheme &scheme)
         int owned;
         double fraction;
     };
+    const NodeIndex indexOf(scheme);
     std::vector<Link> links;
     links.reserve(scheme.edges().size());
     for (const Model::Edge &edge : scheme.edges()) {
         if (!edge.isOwner)
             continue;
-        const int owner = scheme.indexOf(edge.ownerId);
-        const int owned = scheme.indexOf(edge.ownedId);
+        const int owner = indexOf(edge.ownerId);
+        const int owned = indexOf(edge.ownedId);
         if (owner < 0 || owned < 0)
             continue;
         links.push_back({owner, owned, linkFraction(edge)});

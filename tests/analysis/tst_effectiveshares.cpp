@@ -105,6 +105,37 @@ double shareOf(const std::vector<Analysis::NodeShare> &shares, NodeId id)
     return -1;
 }
 
+// Gauss–Jordan with partial pivoting exactly as stated: one pivot at a time, every other row
+// cleared at once; rows whose factor is below 1e-12 are left alone.
+std::optional<std::vector<double>> plainGaussJordan(std::vector<std::vector<double>> m,
+                                                    std::vector<double> x)
+{
+    const size_t n = x.size();
+    for (size_t i = 0; i < n; ++i) {
+        size_t p = i;
+        for (size_t r = i + 1; r < n; ++r)
+            if (std::abs(m[r][i]) > std::abs(m[p][i]))
+                p = r;
+        if (!(std::abs(m[p][i]) >= 1e-12))
+            return std::nullopt;
+        std::swap(m[p], m[i]);
+        std::swap(x[p], x[i]);
+        const double pivot = m[i][i];
+        for (size_t k = i; k < n; ++k)
+            m[i][k] /= pivot;
+        x[i] /= pivot;
+        for (size_t r = 0; r < n; ++r) {
+            const double f = m[r][i];
+            if (r == i || std::abs(f) < 1e-12)
+                continue;
+            for (size_t k = i; k < n; ++k)
+                m[r][k] -= f * m[i][k];
+            x[r] -= f * x[i];
+        }
+    }
+    return x;
+}
+
 } // namespace
 
 class tst_EffectiveShares : public QObject
@@ -123,6 +154,7 @@ private slots:
     void pathPctAndText();
     void solve_data();
     void solve();
+    void solveMatchesPlainGaussJordan();
     void acyclicSharesAreSumsOfChains();
     void cyclicSharesMatchFixedPoint();
     void longChainDoesNotExhaustTheStack();
@@ -366,6 +398,47 @@ void tst_EffectiveShares::solve()
         QVERIFY2(std::abs((*x)[size_t(i)] - expected[i]) < 1e-12, qPrintable(QString::number(i)));
     QCOMPARE(a(0, 0), matrix[0]); // the caller's system is left as it was
     QCOMPARE(b, std::vector<double>(rhs.begin(), rhs.end()));
+}
+
+void tst_EffectiveShares::solveMatchesPlainGaussJordan()
+{
+    QRandomGenerator random(42);
+    int failures = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int n = 1 + int(random.bounded(40));
+        const int zeros = int(random.bounded(100)); // percent of entries left zero
+        std::vector<std::vector<double>> rows(size_t(n), std::vector<double>(size_t(n), 0.0));
+        Analysis::DenseMatrix a(n);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                if (int(random.bounded(100)) >= zeros)
+                    a(r, c) = rows[size_t(r)][size_t(c)] = random.bounded(2.0) - 1;
+        // Some systems are made singular: one row repeats another.
+        if (n > 1 && random.bounded(4) == 0) {
+            const int from = int(random.bounded(n));
+            const int to = (from + 1) % n;
+            rows[size_t(to)] = rows[size_t(from)];
+            for (int c = 0; c < n; ++c)
+                a(to, c) = a(from, c);
+        }
+        std::vector<double> b(static_cast<size_t>(n));
+        for (double &v : b)
+            v = random.bounded(2.0) - 1;
+        const auto expected = plainGaussJordan(rows, b);
+        const auto actual = Analysis::solve(a, b);
+        QCOMPARE(actual.has_value(), expected.has_value());
+        if (!expected) {
+            ++failures;
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            const double e = (*expected)[size_t(i)];
+            QVERIFY2(std::abs((*actual)[size_t(i)] - e) <= 1e-9 * std::max(1.0, std::abs(e)),
+                     qPrintable(QStringLiteral("round %1, x%2: %3 vs %4")
+                                    .arg(round).arg(i).arg((*actual)[size_t(i)]).arg(e)));
+        }
+    }
+    QVERIFY(failures > 0); // the singular systems are refused alike
 }
 
 void tst_EffectiveShares::acyclicSharesAreSumsOfChains()
