@@ -1,6 +1,8 @@
 // Renders the main window at fixed sizes and themes into PNG files, for looking at the window
 // without a display: tenuro-screenshots <output folder>.
+#include "panels/dialoglayer.h"
 #include "shell/editorsession.h"
+#include "shell/schemefilecommands.h"
 #include "shell/keyvaluestore.h"
 #include "shell/mainwindow.h"
 
@@ -34,7 +36,7 @@ struct Shot
     const char *theme;
     int width;
     int height;
-    bool about;
+    const char *layer; // "", "about", "save" or "confirm"
 };
 
 } // namespace
@@ -47,14 +49,16 @@ int main(int argc, char *argv[])
     QDir().mkpath(folder);
 
     const Shot shots[] = {
-        {"window-aurora-1440x900.png", "aurora", 1440, 900, false},
-        {"window-paper-1440x900.png", "paper", 1440, 900, false},
-        {"window-aurora-1000x800-stacked.png", "aurora", 1000, 800, false},
-        {"window-midnight-1440x900.png", "midnight", 1440, 900, false},
-        {"window-ocean-1440x900.png", "ocean", 1440, 900, false},
-        {"window-sunset-1440x900.png", "sunset", 1440, 900, false},
-        {"window-forest-1440x900.png", "forest", 1440, 900, false},
-        {"about-paper-1440x900.png", "paper", 1440, 900, true},
+        {"window-aurora-1440x900.png", "aurora", 1440, 900, ""},
+        {"window-paper-1440x900.png", "paper", 1440, 900, ""},
+        {"window-aurora-1000x800-stacked.png", "aurora", 1000, 800, ""},
+        {"window-midnight-1440x900.png", "midnight", 1440, 900, ""},
+        {"window-ocean-1440x900.png", "ocean", 1440, 900, ""},
+        {"window-sunset-1440x900.png", "sunset", 1440, 900, ""},
+        {"window-forest-1440x900.png", "forest", 1440, 900, ""},
+        {"about-paper-1440x900.png", "paper", 1440, 900, "about"},
+        {"save-form-aurora-1440x900.png", "aurora", 1440, 900, "save"},
+        {"confirm-ocean-1440x900.png", "ocean", 1440, 900, "confirm"},
     };
     QTextStream out(stdout);
     for (const Shot &shot : shots) {
@@ -69,8 +73,17 @@ int main(int argc, char *argv[])
         while (!started)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         window.applyAppTheme(QString::fromLatin1(shot.theme));
-        if (shot.about)
+        const QLatin1String layer(shot.layer);
+        if (layer == QLatin1String("about"))
             window.openAbout();
+        else if (layer == QLatin1String("save"))
+            window.fileCommands().saveFile();
+        else if (layer == QLatin1String("confirm"))
+            window.dialogs().confirmDialog(
+                QStringLiteral("Очистка схемы"),
+                QStringLiteral("Удалить все узлы и связи? Отмена последнего действия (Ctrl+Z) "
+                               "восстановит схему, если не было других операций."),
+                [](bool) {});
         QApplication::processEvents();
         const QString path = QDir(folder).filePath(QString::fromLatin1(shot.file));
         if (!window.grab().save(path)) {
