@@ -146,12 +146,14 @@ const Edge *mutualOwnershipPartner(const Edge &edge, const std::vector<Edge> &ed
     if (!isMutualCandidate(edge))
         return nullptr;
     for (const Edge &other : edges) {
+        if (other.ownerId != edge.ownedId || other.ownedId != edge.ownerId
+            || !isMutualCandidate(other)) {
+            continue;
+        }
         // A self-link would otherwise be its own partner.
         const bool same = &other == &edge || (!edge.id.isEmpty() && other.id == edge.id);
-        if (!same && isMutualCandidate(other) && other.ownerId == edge.ownedId
-            && other.ownedId == edge.ownerId) {
+        if (!same)
             return &other;
-        }
     }
     return nullptr;
 }

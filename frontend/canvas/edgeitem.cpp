@@ -37,7 +37,9 @@ QPainterPath EdgeItem::shape() const
 
 void EdgeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    paintEdgeLine(*painter, m_points, currentLook(), m_style, m_highlighted);
+    const QRectF area = paintedArea(*painter);
+    paintEdgeLine(*painter, m_points, currentLook(), m_style, m_highlighted,
+                  area.isEmpty() ? nullptr : &area);
 }
 
 EdgeLook EdgeItem::currentLook() const
@@ -47,6 +49,8 @@ EdgeLook EdgeItem::currentLook() const
 
 void EdgeItem::setRoute(Polyline points, EdgeLookKind look)
 {
+    if (points == m_points && look == m_look)
+        return; // nothing to redraw
     prepareGeometryChange();
     m_points = std::move(points);
     m_look = look;

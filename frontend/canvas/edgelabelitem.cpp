@@ -29,8 +29,31 @@ void EdgeLabelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         paintEdgeLabel(*painter, *m_drawing, m_style);
 }
 
+namespace {
+
+bool sameLabel(const EdgeLabelDrawing &a, const EdgeLabelDrawing &b)
+{
+    const EdgeLabelLayout &l = a.layout;
+    const EdgeLabelLayout &m = b.layout;
+    if (l.anchor != m.anchor || l.w != m.w || l.h != m.h || a.textColor != b.textColor
+        || l.rows.size() != m.rows.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < l.rows.size(); ++i) {
+        if (l.rows[i].text != m.rows[i].text || l.rows[i].main != m.rows[i].main)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void EdgeLabelItem::setDrawing(std::optional<EdgeLabelDrawing> drawing)
 {
+    if (drawing.has_value() == m_drawing.has_value()
+        && (!drawing || sameLabel(*drawing, *m_drawing))) {
+        return; // nothing to redraw
+    }
     prepareGeometryChange();
     m_drawing = std::move(drawing);
     if (!m_drawing) {

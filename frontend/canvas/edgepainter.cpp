@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Tenuro::Canvas {
 
@@ -142,8 +144,84 @@ EdgeLabelDrawing prepareEdgeLabelDrawing(const NodeFontMetrics &fonts, const Edg
     return d;
 }
 
+namespace {
+
+// A run of the polyline that lies inside the painted area, with its distance from the start.
+struct VisibleRun
+{
+    QPainterPath path;
+    double offset = 0;
+};
+
+// Liang–Barsky: the part [u0, u1] of a → b inside r, or false.
+bool clipSegment(QPointF a, QPointF b, const QRectF &r, double &u0, double &u1)
+{
+    const double d[2] = {b.x() - a.x(), b.y() - a.y()};
+    const double o[2] = {a.x(), a.y()};
+    const double mn[2] = {r.left(), r.top()};
+    const double mx[2] = {r.right(), r.bottom()};
+    u0 = 0;
+    u1 = 1;
+    for (int k = 0; k < 2; ++k) {
+        if (std::abs(d[k]) < 1e-12) {
+            if (o[k] < mn[k] || o[k] > mx[k])
+                return false;
+            continue;
+        }
+        double t0 = (mn[k] - o[k]) / d[k];
+        double t1 = (mx[k] - o[k]) / d[k];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        u0 = std::max(u0, t0);
+        u1 = std::min(u1, t1);
+        if (u0 > u1)
+            return false;
+    }
+    return true;
+}
+
+// Long links cross the whole scheme; dashing them end to end costs far more than the few
+// hundred units on screen, so only the visible runs are stroked, each with its dash phase.
+QList<VisibleRun> visibleRuns(const Polyline &line, const QRectF *area)
+{
+    QList<VisibleRun> runs;
+    if (!area) {
+        VisibleRun run;
+        run.path.moveTo(line.first());
+        for (qsizetype i = 1; i < line.size(); ++i)
+            run.path.lineTo(line[i]);
+        runs.append(run);
+        return runs;
+    }
+    double covered = 0;
+    bool open = false;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF a = line[i - 1];
+        const QPointF b = line[i];
+        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        double u0 = 0;
+        double u1 = 0;
+        if (clipSegment(a, b, *area, u0, u1)) {
+            const QPointF from = a + (b - a) * u0;
+            const QPointF to = a + (b - a) * u1;
+            if (!open || u0 > 0) {
+                runs.append(VisibleRun{QPainterPath(from), covered + u0 * len});
+                open = true;
+            }
+            runs.last().path.lineTo(to);
+            open = u1 >= 1;
+        } else {
+            open = false;
+        }
+        covered += len;
+    }
+    return runs;
+}
+
+} // namespace
+
 void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &look,
-                   const PaintStyle &style, bool glow)
+                   const PaintStyle &style, bool glow, const QRectF *area)
 {
     if (points.size() < 2)
         return;
@@ -159,9 +237,12 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
     if (segLen > headLen && headLen > 0)
         line.last() = tip + back * 0.5;
 
-    QPainterPath path(line.first());
-    for (qsizetype i = 1; i < line.size(); ++i)
-        path.lineTo(line[i]);
+    std::optional<QRectF> grown;
+    if (area) {
+        const double margin = look.width + 20;
+        grown = area->adjusted(-margin, -margin, margin, margin);
+    }
+    const QList<VisibleRun> runs = visibleRuns(line, grown ? &*grown : nullptr);
 
     if (glow && style.states) {
         // Two canvas shadows: orange of blur 8, white of blur 2, drawn as widening halos.
@@ -170,33 +251,48 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
             double extra;
             int alpha;
         } halos[] = {{14, 30}, {10, 50}, {6, 80}, {3, 120}};
-        for (const auto &halo : halos) {
-            QPen pen(QColor(255, 60, 0, halo.alpha), look.width + halo.extra);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            painter.strokePath(path, pen);
+        for (const VisibleRun &run : runs) {
+            for (const auto &halo : halos) {
+                QPen pen(QColor(255, 60, 0, halo.alpha), look.width + halo.extra);
+                pen.setCapStyle(Qt::RoundCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+                painter.strokePath(run.path, pen);
+            }
+            QPen white(QColor(255, 255, 255, 170), look.width + 2);
+            white.setJoinStyle(Qt::RoundJoin);
+            painter.strokePath(run.path, white);
         }
-        QPen white(QColor(255, 255, 255, 170), look.width + 2);
-        white.setJoinStyle(Qt::RoundJoin);
-        painter.strokePath(path, white);
     }
 
     QPen pen(look.line, look.width);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    if (!look.dashes.isEmpty()) {
-        // QPen counts dashes in line widths; the looks give them in scheme units.
-        QList<qreal> pattern;
-        for (const qreal d : look.dashes)
-            pattern.append(d / look.width);
-        pen.setDashPattern(pattern);
+    QList<qreal> pattern;
+    // QPen counts dashes in line widths; the looks give them in scheme units.
+    for (const qreal d : look.dashes)
+        pattern.append(d / look.width);
+    for (const VisibleRun &run : runs) {
+        if (!pattern.isEmpty()) {
+            pen.setDashPattern(pattern);
+            pen.setDashOffset(run.offset / look.width);
+        }
+        painter.strokePath(run.path, pen);
     }
-    painter.strokePath(path, pen);
 
-    QPainterPath arrow;
-    arrow.addPolygon(head);
-    arrow.closeSubpath();
-    painter.fillPath(arrow, look.arrow);
+    if (!area || area->intersects(head.boundingRect())) {
+        QPainterPath arrow;
+        arrow.addPolygon(head);
+        arrow.closeSubpath();
+        painter.fillPath(arrow, look.arrow);
+    }
+}
+
+QRectF paintedArea(const QPainter &painter)
+{
+    const QRect device = painter.viewport();
+    if (device.isEmpty())
+        return {};
+    return painter.worldTransform().inverted().mapRect(QRectF(device));
 }
 
 void paintEdgeLabel(QPainter &painter, const EdgeLabelDrawing &label, const PaintStyle &style)

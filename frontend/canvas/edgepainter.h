@@ -60,9 +60,12 @@ EdgeLabelDrawing prepareEdgeLabelDrawing(const NodeFontMetrics &fonts, const Mod
                                          const EdgeLabelLayout &layout);
 QColor edgeLabelTextColor(const Model::Edge &edge);
 
-// The line in its dash pattern and the arrowhead; with `glow` the highlight glow beneath.
+// The line in its dash pattern and the arrowhead; with `glow` the highlight glow beneath. With
+// `area` (scheme units) only the parts of the line near that area are stroked.
 void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &look,
-                   const PaintStyle &style, bool glow);
+                   const PaintStyle &style, bool glow, const QRectF *area = nullptr);
+// The part of the scheme the painter can reach: its device viewport under the inverse transform.
+QRectF paintedArea(const QPainter &painter);
 // The box and its rows (the width handles are painted by paintLabelHandle).
 void paintEdgeLabel(QPainter &painter, const EdgeLabelDrawing &label, const PaintStyle &style);
 void paintLabelHandle(QPainter &painter, QPointF centre, bool hovered);

@@ -74,6 +74,38 @@ QString shadowForm(const NodeDrawing &d, const char *what)
     return QLatin1String(what) + QLatin1Char(':') + d.shape;
 }
 
+// Whether clipping to the body can change the picture: only then the card pays for a clip path.
+// The header band lies inside the body on both rectangular shapes.
+bool rowsLeaveBody(const NodeDrawing &d)
+{
+    const double refH = d.card.refH;
+    for (const NodeTextRow &row : d.rows) {
+        // Ascent and descent of the largest node font, generously.
+        const double top = row.origin.y() - 17;
+        const double bottom = row.origin.y() + 6;
+        if (d.shape == u"roundRect" || d.shape == u"square") {
+            if (row.origin.x() + row.width > W - 1 || bottom > refH)
+                return true;
+            continue;
+        }
+        const auto scaled = [&](QPointF p) { return d.textPivot + (p - d.textPivot) * d.ts; };
+        const double left = row.origin.x();
+        const double right = row.origin.x() + row.width;
+        for (const QPointF corner : {QPointF(left, top), QPointF(right, top),
+                                     QPointF(left, bottom), QPointF(right, bottom)}) {
+            const QPointF p = scaled(corner);
+            const double dx = p.x() - W / 2;
+            const double dy = p.y() - refH / 2;
+            const bool inside = d.shape == u"circle"
+                                    ? dx * dx + dy * dy <= (refH / 2) * (refH / 2)
+                                    : std::abs(dx) / (W / 2) + std::abs(dy) / (refH / 2) <= 1;
+            if (!inside)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 NodeDrawing prepareNodeDrawing(const NodeFontMetrics &fonts, Node &node, const PaintStyle &style)
@@ -131,6 +163,7 @@ NodeDrawing prepareNodeDrawing(const NodeFontMetrics &fonts, const Node &node,
         d.ts = text.ts;
         d.textPivot = QPointF(text.cx, text.midBlk);
     }
+    d.clipRows = rowsLeaveBody(d);
     d.body = nodeBodyOutline(d.shape, W, d.card.refH, CORNER_RADIUS);
     d.bodyScene = QTransform(d.card.s, 0, 0, d.card.s, d.card.tx, d.card.ty).map(d.body);
     d.frame = nodeOuterFrameOutline(node, d.card);
@@ -188,7 +221,8 @@ void paintNodeCard(QPainter &painter, const NodeDrawing &d, const PaintStyle &st
     painter.save();
     painter.translate(d.card.tx, d.card.ty);
     painter.scale(d.card.s, d.card.s);
-    painter.setClipPath(d.body, Qt::IntersectClip);
+    if (d.clipRows)
+        painter.setClipPath(d.body, Qt::IntersectClip);
     if (!d.header.isEmpty())
         painter.fillPath(d.header, d.accent);
     if (d.ts != 1) {

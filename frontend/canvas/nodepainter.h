@@ -47,6 +47,7 @@ struct NodeDrawing
     QColor accent;
     QColor stroke;
     QList<NodeTextRow> rows;
+    bool clipRows = false;   // some row reaches beyond the body
     double ts = 1;           // text scale of circle and diamond cards, about textPivot
     QPointF textPivot;
     QRectF handle;           // resize handle, scheme units
