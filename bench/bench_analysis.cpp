@@ -108,10 +108,17 @@ RealisticGroup realisticGroup(int n)
 
     RealisticGroup group;
     group.scheme = makeScheme(n, links, isPerson);
-    group.target = n; // the last company, at the bottom of the tree
-    // A person at the top that holds something in the target.
+    // The target: of the companies at the bottom (the last 5 %), the one with the widest
+    // ownership above it; the source: the first person the backward walk from it meets.
     const Tenuro::Analysis::OwnerGraph graph(*group.scheme);
-    for (const int v : graph.upstreamOf(group.scheme->indexOf(group.target))) {
+    std::vector<int> best;
+    for (int c = n - 1; c >= n - std::max(1, n / 20); --c) {
+        std::vector<int> upstream = graph.upstreamOf(c);
+        if (upstream.size() > best.size())
+            best = std::move(upstream);
+    }
+    group.target = graph.idAt(best.front());
+    for (const int v : best) {
         if (v < persons) {
             group.source = graph.idAt(v);
             break;

@@ -21,7 +21,13 @@ OwnerAdjacency buildOwnerAdj(const Model::Scheme &scheme)
         adj.nodes.push_back(node.id);
 
     const NodeIndex indexOf(scheme);
-    std::vector<std::pair<int, int>> links;
+    struct Link
+    {
+        int owner;
+        int owned;
+        const Model::Edge *edge;
+    };
+    std::vector<Link> links;
     links.reserve(scheme.edges().size());
     for (const Model::Edge &edge : scheme.edges()) {
         if (!edge.isOwner)
@@ -29,17 +35,21 @@ OwnerAdjacency buildOwnerAdj(const Model::Scheme &scheme)
         const int owner = indexOf(edge.ownerId);
         const int owned = indexOf(edge.ownedId);
         if (owner >= 0 && owned >= 0)
-            links.emplace_back(owner, owned);
+            links.push_back({owner, owned, &edge});
     }
     adj.offsets.assign(n + 1, 0);
-    for (const auto &link : links)
-        ++adj.offsets[size_t(link.first) + 1];
+    for (const Link &link : links)
+        ++adj.offsets[size_t(link.owner) + 1];
     for (size_t i = 0; i < n; ++i)
         adj.offsets[i + 1] += adj.offsets[i];
     adj.targets.resize(links.size());
+    adj.links.resize(links.size());
     std::vector<int> fill(adj.offsets.begin(), adj.offsets.end() - 1);
-    for (const auto &link : links)
-        adj.targets[size_t(fill[size_t(link.first)]++)] = link.second;
+    for (const Link &link : links) {
+        const size_t at = size_t(fill[size_t(link.owner)]++);
+        adj.targets[at] = link.owned;
+        adj.links[at] = link.edge;
+    }
     return adj;
 }
 

@@ -18,6 +18,7 @@ struct OwnerAdjacency
     std::vector<Model::NodeId> nodes;
     std::vector<int> offsets; // the owned entries of nodes[k] are targets[offsets[k] .. offsets[k + 1])
     std::vector<int> targets;
+    std::vector<const Model::Edge *> links; // the link behind each entry of targets
 
     IndexGraph graph() const { return {offsets, targets}; }
     std::vector<Model::NodeId> ownedOf(int k) const;

@@ -4,8 +4,6 @@
 
 #include <model/values.h>
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +46,12 @@ bool isSplitShare(const Model::Edge &edge)
     return edge.pct && *edge.pct >= 20 && *edge.pct < 25;
 }
 
+// The single ownership link of a possible nominal holder: a share present and below 10 %.
+bool isNominalShare(const Model::Edge &edge)
+{
+    return edge.pct && *edge.pct < 10;
+}
+
 } // namespace
 
 RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
@@ -75,53 +79,50 @@ RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
         }
     }
 
-    // Per owner: ownership links leaving it, split links among them, and the last link seen
-    // (the only one when the count is 1).
-    struct Outgoing
-    {
-        int links = 0;
-        int splits = 0;
-        const Model::Edge *link = nullptr;
-    };
-    QHash<Model::NodeId, Outgoing> outgoing;
-    outgoing.reserve(qsizetype(scheme.nodes().size()));
+    // Split links, per owner and in all; nominal holders. Every ownership link is an entry of
+    // the adjacency under its owner.
+    const int n = int(adj.nodes.size());
     int splitLinks = 0;
-    std::vector<std::pair<Model::NodeId, Model::NodeId>> hops;
-    hops.reserve(scheme.edges().size());
-    for (const Model::Edge &edge : scheme.edges()) {
-        if (!edge.isOwner)
-            continue;
-        Outgoing &out = outgoing[edge.ownerId];
-        ++out.links;
-        out.link = &edge;
-        if (isSplitShare(edge)) {
-            ++splitLinks;
-            ++out.splits;
-        }
-        if (edge.ownerId != edge.ownedId)
-            hops.emplace_back(edge.ownerId, edge.ownedId);
-    }
     int multiSplitOwners = 0;
-    for (const Outgoing &out : std::as_const(outgoing)) {
-        if (out.splits >= 2)
-            ++multiSplitOwners;
-    }
-
     int nominalHolders = 0;
-    for (const Model::Node &node : scheme.nodes()) {
-        if (!Model::isPerson(node))
-            continue;
-        const auto it = outgoing.constFind(node.id);
-        if (it != outgoing.cend() && it->links == 1 && it->link->pct && *it->link->pct < 10)
+    for (int v = 0; v < n; ++v) {
+        const int begin = adj.offsets[size_t(v)];
+        const int end = adj.offsets[size_t(v) + 1];
+        int splits = 0;
+        for (int k = begin; k < end; ++k) {
+            if (isSplitShare(*adj.links[size_t(k)]))
+                ++splits;
+        }
+        splitLinks += splits;
+        if (splits >= 2)
+            ++multiSplitOwners;
+        if (end - begin == 1 && isNominalShare(*adj.links[size_t(begin)])
+            && Model::isPerson(scheme.nodes()[size_t(v)]))
             ++nominalHolders;
     }
 
-    std::sort(hops.begin(), hops.end());
-    hops.erase(std::unique(hops.begin(), hops.end()), hops.end());
+    // Cross pairs: each node's distinct owned nodes, sorted, so that the reverse direction of a
+    // pair is a binary search; a pair counts once, from its lower index.
+    std::vector<int> distinct(adj.targets);
+    std::vector<int> distinctEnd(size_t(n), 0);
+    for (int v = 0; v < n; ++v) {
+        const auto first = distinct.begin() + adj.offsets[size_t(v)];
+        const auto last = distinct.begin() + adj.offsets[size_t(v) + 1];
+        std::sort(first, last);
+        distinctEnd[size_t(v)] = int(std::unique(first, last) - distinct.begin());
+    }
+    const auto holds = [&](int owner, int owned) {
+        const auto first = distinct.begin() + adj.offsets[size_t(owner)];
+        const auto last = distinct.begin() + distinctEnd[size_t(owner)];
+        return std::binary_search(first, last, owned);
+    };
     int crossPairs = 0;
-    for (const auto &[a, b] : hops) {
-        if (a < b && std::binary_search(hops.begin(), hops.end(), std::make_pair(b, a)))
-            ++crossPairs;
+    for (int v = 0; v < n; ++v) {
+        for (int k = adj.offsets[size_t(v)]; k < distinctEnd[size_t(v)]; ++k) {
+            const int w = distinct[size_t(k)];
+            if (w > v && holds(w, v))
+                ++crossPairs;
+        }
     }
 
     RiskLevels &levels = report.levels;
