@@ -1,6 +1,7 @@
 #include "edgelabelitem.h"
 
 #include "labelhandleitem.h"
+#include "nodegeometry.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -20,7 +21,11 @@ EdgeLabelItem::EdgeLabelItem(const QString &edgeId, const PaintStyle &style)
 
 QPainterPath EdgeLabelItem::shape() const
 {
-    return m_drawing ? m_drawing->box : QPainterPath();
+    if (m_shape.isEmpty() && m_drawing) {
+        const EdgeLabelLayout &l = m_drawing->layout;
+        m_shape = roundRectOutline(l.left, l.top, l.w, l.h, LABEL_RADIUS);
+    }
+    return m_shape;
 }
 
 void EdgeLabelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -56,6 +61,7 @@ void EdgeLabelItem::setDrawing(std::optional<EdgeLabelDrawing> drawing)
     }
     prepareGeometryChange();
     m_drawing = std::move(drawing);
+    m_shape = QPainterPath();
     if (!m_drawing) {
         m_bounds = QRectF();
         setVisible(false);

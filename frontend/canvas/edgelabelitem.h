@@ -36,6 +36,7 @@ private:
     const PaintStyle &m_style;
     std::optional<EdgeLabelDrawing> m_drawing;
     QRectF m_bounds;
+    mutable QPainterPath m_shape; // the hit box, built on the first hit test after a change
     LabelHandleItem *m_handles[2];
 };
 

@@ -134,7 +134,6 @@ EdgeLabelDrawing prepareEdgeLabelDrawing(const NodeFontMetrics &fonts, const Edg
 {
     EdgeLabelDrawing d;
     d.layout = layout;
-    d.box = roundRectOutline(layout.left, layout.top, layout.w, layout.h, LABEL_RADIUS);
     d.textColor = edgeLabelTextColor(edge);
     for (const EdgeLabelRow &row : layout.rows) {
         const TextFont font = row.main ? TextFont::LabelMain : TextFont::LabelSub;
@@ -301,8 +300,13 @@ void paintEdgeLabel(QPainter &painter, const EdgeLabelDrawing &label, const Pain
     fill.setAlphaF(float(style.labelFillAlpha));
     QColor stroke(194, 205, 222);
     stroke.setAlphaF(float(style.labelStrokeAlpha));
-    painter.fillPath(label.box, fill);
-    painter.strokePath(label.box, QPen(stroke, style.labelStrokeWidth));
+    // The same outline as roundRectOutline(left, top, w, h, 10): the radius never exceeds half
+    // of the box's sides (at least 44 × 26).
+    const EdgeLabelLayout &l = label.layout;
+    painter.setPen(QPen(stroke, style.labelStrokeWidth));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(l.left, l.top, l.w, l.h), LABEL_RADIUS, LABEL_RADIUS);
+    painter.setBrush(Qt::NoBrush);
     painter.setPen(label.textColor);
     for (qsizetype i = 0; i < label.runs.size(); ++i)
         painter.drawGlyphRun(label.origins[i], label.runs[i]);

@@ -50,7 +50,6 @@ QPolygonF arrowHead(const Polyline &points, const EdgeLook &look, const PaintSty
 struct EdgeLabelDrawing
 {
     EdgeLabelLayout layout;
-    QPainterPath box;
     QColor textColor;
     QList<QGlyphRun> runs;
     QList<QPointF> origins; // baseline starts, scheme units

@@ -16,7 +16,6 @@ using namespace Model;
 
 namespace {
 
-const QColor SHADOW_FRAME(35, 53, 83, 41);   // rgba(35, 53, 83, 0.16)
 const QColor SHADOW_BODY(35, 53, 83, 31);    // rgba(35, 53, 83, 0.12)
 const QColor GLOW_COLOR(255, 106, 0, 140);   // rgba(255, 106, 0, 0.55)
 const QColor SELECTED_COLOR(0x0f, 0x6f, 0xff);
@@ -152,7 +151,7 @@ NodeDrawing prepareNodeDrawing(const NodeFontMetrics &fonts, const Node &node,
                        ? roundRectOutline(0, 0, W, HEADER_BAND_H, 0)
                        : roundRectOutline(0, 0, W, HEADER_BAND_H, CORNER_RADIUS);
     } else {
-        d.card = nodeInnerMetrics(fonts, node);
+        d.card = nodeInnerMetrics(node, contentMinH(fonts, node));
         const ShapeLabelLayout text = computeShapeNodeLabelLayout(fonts, node, d.shape, W,
                                                                   d.card.refH);
         for (const ShapeLabelRow &placed : text.rows) {
@@ -201,9 +200,8 @@ void paintNodeFrame(QPainter &painter, const NodeDrawing &d, const PaintStyle &s
             color = SELECTED_COLOR;
             width = SELECTED_WIDTH;
         }
-        if (shadows && style.shadows)
-            shadows->paint(painter, shadowForm(d, "frame"), d.frame, width, SHADOW_FRAME, 22,
-                           QPointF(0, 14));
+        // The frame's own shadow is a 1.5-unit line blurred by 22: its peak opacity stays below
+        // 1 % (two levels of 255), so it is not painted; the card's shadow gives the depth.
     }
     QPen pen(color, width);
     pen.setJoinStyle(Qt::RoundJoin);

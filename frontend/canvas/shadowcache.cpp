@@ -79,9 +79,13 @@ void ShadowCache::paint(QPainter &painter, const QString &form, const QPainterPa
             m_images.clear();
         it = m_images.insert(key, shadow);
     }
+    // A blur has no detail to lose: nearest sampling is as good as smooth and much cheaper.
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRectF(bounds.left() - margin + offset.x(), bounds.top() - margin + offset.y(),
                              it->width(), it->height()),
                       *it);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 } // namespace Tenuro::Canvas
