@@ -48,6 +48,19 @@ void NodeItem::setDrawing(NodeDrawing drawing)
     update();
 }
 
+void NodeItem::updateFrom(const NodeFontMetrics &fonts, const Model::Node &node)
+{
+    if (m_hasDrawing && sameDrawingContent(node, m_drawn)) {
+        if (node.x == m_drawn.x && node.y == m_drawn.y)
+            return; // nothing to redraw
+        setDrawing(translatedNodeDrawing(m_drawing, node.x - m_drawn.x, node.y - m_drawn.y));
+    } else {
+        setDrawing(prepareNodeDrawing(fonts, node, m_style));
+    }
+    m_drawn = node;
+    m_hasDrawing = true;
+}
+
 NodeState NodeItem::state() const
 {
     if (m_highlighted)

@@ -28,6 +28,9 @@ public:
     Model::NodeId nodeId() const { return m_drawing.id; }
     const NodeDrawing &drawing() const { return m_drawing; }
     void setDrawing(NodeDrawing drawing);
+    // Redraws the item for the node's current fields: a node that only moved keeps its prepared
+    // rows and outlines, shifted; any other change prepares the drawing anew.
+    void updateFrom(const NodeFontMetrics &fonts, const Model::Node &node);
 
     NodeState state() const;
     void setSelected(bool selected);
@@ -46,6 +49,8 @@ private:
     const PaintStyle &m_style;
     ShadowCache &m_shadows;
     NodeDrawing m_drawing;
+    Model::Node m_drawn; // the fields m_drawing was prepared from
+    bool m_hasDrawing = false;
     QRectF m_bounds;
     mutable QPainterPath m_shape; // built on the first hit test after a change
     bool m_selected = false;

@@ -171,6 +171,24 @@ NodeDrawing prepareNodeDrawing(const NodeFontMetrics &fonts, const Node &node,
     return d;
 }
 
+bool sameDrawingContent(const Node &a, const Node &b)
+{
+    return a.w == b.w && a.h == b.h && a.name == b.name && a.kind == b.kind && a.ogrn == b.ogrn
+           && a.inn == b.inn && a.extra == b.extra && a.colorTheme == b.colorTheme
+           && a.nodeShape == b.nodeShape;
+}
+
+NodeDrawing translatedNodeDrawing(NodeDrawing d, double dx, double dy)
+{
+    d.rect.translate(dx, dy);
+    d.card.tx += dx;
+    d.card.ty += dy;
+    d.frame.translate(dx, dy);
+    d.bodyScene.translate(dx, dy);
+    d.handle.translate(dx, dy);
+    return d;
+}
+
 QRectF nodePaintBounds(const NodeDrawing &d, const PaintStyle &style)
 {
     QRectF r = d.rect.united(d.frame.boundingRect()).united(d.handle);

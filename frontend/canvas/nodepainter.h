@@ -60,6 +60,11 @@ NodeDrawing prepareNodeDrawing(const NodeFontMetrics &fonts, Model::Node &node,
 NodeDrawing prepareNodeDrawing(const NodeFontMetrics &fonts, const Model::Node &node,
                                const PaintStyle &style);
 
+// Whether two nodes draw alike apart from their position (same texts, kind, theme, shape, size).
+bool sameDrawingContent(const Model::Node &a, const Model::Node &b);
+// The drawing moved by (dx, dy), for a node that only changed its position.
+NodeDrawing translatedNodeDrawing(NodeDrawing drawing, double dx, double dy);
+
 // The area the frame, the card, their shadows and the handle may paint on.
 QRectF nodePaintBounds(const NodeDrawing &drawing, const PaintStyle &style);
 

@@ -73,7 +73,8 @@ void SchemeCanvas::updNode(NodeId id)
     NodeItem *item = m_nodes.value(id);
     if (!node || !item)
         return;
-    item->setDrawing(prepareNodeDrawing(m_fonts, *node, m_style));
+    Model::layout(m_fonts, *node);
+    item->updateFrom(m_fonts, *node);
 }
 
 void SchemeCanvas::drawEdge(const Edge &edge)

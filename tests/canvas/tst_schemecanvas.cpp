@@ -158,6 +158,19 @@ void tst_SchemeCanvas::followsTheScheme()
     QCOMPARE(node->h, 82.0 + 4 * 16);
     QCOMPARE(canvas.nodeItem(7)->drawing().rect.height(), node->h);
 
+    // A node that only moved is drawn exactly as if it had been prepared afresh.
+    node->x += 37.5;
+    node->y -= 12;
+    scheme.nodeChanged(7);
+    const NodeDrawing moved = canvas.nodeItem(7)->drawing();
+    const NodeDrawing fresh = prepareNodeDrawing(canvas.fonts(), std::as_const(*node),
+                                                 PaintStyle::canvas());
+    QCOMPARE(moved.rect, fresh.rect);
+    QCOMPARE(moved.frame.boundingRect(), fresh.frame.boundingRect());
+    QCOMPARE(moved.bodyScene.boundingRect(), fresh.bodyScene.boundingRect());
+    QCOMPARE(moved.handle, fresh.handle);
+    QCOMPARE(QPointF(moved.card.tx, moved.card.ty), QPointF(fresh.card.tx, fresh.card.ty));
+
     // updNode lays out a node changed behind the scheme's back.
     node->w = 50;
     canvas.updNode(7);
