@@ -30,6 +30,13 @@ inline JsonParseResult parseJson(const QByteArray &utf8)
     return parseJson(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+// Gives an object room for its members before they are added: growing the library's ordered
+// object copies every member already in it.
+inline void reserveMembers(Json &object, size_t count)
+{
+    object.get_ref<Json::object_t &>().reserve(count);
+}
+
 inline QString toQString(const std::string &utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));

@@ -1,5 +1,7 @@
 #include "jsonwriter.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -60,7 +62,32 @@ size_t validUtf8Length(const std::string &s, size_t i)
 void appendString(std::string &out, const std::string &s, const Layout &layout)
 {
     out += '"';
-    for (size_t i = 0; i < s.size();) {
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        // Copy the longest run that needs no escape in one go.
+        size_t run = i;
+        if (layout.extraEscapes) {
+            while (run < n) {
+                const unsigned char r = static_cast<unsigned char>(s[run]);
+                if (r < 0x20 || r >= 0x80 || r == '"' || r == '\\' || r == '<' || r == '>'
+                    || r == '&')
+                    break;
+                ++run;
+            }
+        } else {
+            while (run < n) {
+                const unsigned char r = static_cast<unsigned char>(s[run]);
+                if (r < 0x20 || r == '"' || r == '\\')
+                    break;
+                ++run;
+            }
+        }
+        if (run > i) {
+            out.append(s, i, run - i);
+            i = run;
+            if (i == n)
+                break;
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         switch (c) {
         case '"': out += "\\\""; ++i; continue;
@@ -121,8 +148,8 @@ void appendObject(std::string &out, const Json &value, const Layout &layout, int
         out += "{}";
         return;
     }
-    std::vector<std::pair<const std::string *, const Json *>> members;
-    members.reserve(value.size());
+    QVarLengthArray<std::pair<const std::string *, const Json *>, 16> members;
+    members.reserve(qsizetype(value.size()));
     for (auto it = value.begin(); it != value.end(); ++it)
         members.emplace_back(&it.key(), &it.value());
     if (layout.sortKeys) {
@@ -178,7 +205,18 @@ void appendValue(std::string &out, const Json &value, const Layout &layout, int 
     case Json::value_t::boolean:
         out += value.get<bool>() ? "true" : "false";
         break;
-    case Json::value_t::number_integer:
+    case Json::value_t::number_integer: {
+        // Whole numbers within the exact range of a double print as themselves.
+        const auto whole = value.get<Json::number_integer_t>();
+        if (whole > -(Json::number_integer_t(1) << 53) && whole < (Json::number_integer_t(1) << 53)) {
+            char buf[24];
+            const auto res = std::to_chars(buf, buf + sizeof buf, whole);
+            out.append(buf, res.ptr);
+            break;
+        }
+        out += formatJsonNumber(value.get<double>());
+        break;
+    }
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float:
         out += formatJsonNumber(value.get<double>());

@@ -1,7 +1,5 @@
 #include "nodelayout.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -73,21 +71,34 @@ QStringList wrapParagraph(const NodeTextMetrics &metrics, NodeFont font, const Q
 
 QStringList wrap(const QString &text, int maxChars)
 {
+    // Scans words by hand and stops at the fifth row: notes can be long, and this runs for every
+    // node on every load.
+    constexpr int MAX_ROWS = 4;
     QStringList rows;
     QString row;
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const QString &word : words) {
-        const QString candidate = row.isEmpty() ? word : row + QLatin1Char(' ') + word;
-        if (candidate.size() > maxChars && !row.isEmpty()) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && rows.size() < MAX_ROWS) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !text.at(i).isSpace())
+            ++i;
+        if (i == start)
+            break;
+        const QStringView word = QStringView(text).mid(start, i - start);
+        if (!row.isEmpty() && row.size() + 1 + word.size() > maxChars) {
             rows.append(row);
-            row = word;
+            row = word.toString();
         } else {
-            row = candidate;
+            if (!row.isEmpty())
+                row.append(QLatin1Char(' '));
+            row.append(word);
         }
     }
-    if (!row.isEmpty())
+    if (!row.isEmpty() && rows.size() < MAX_ROWS)
         rows.append(row);
-    return rows.mid(0, 4);
+    return rows;
 }
 
 QStringList lines(const Node &node)

@@ -120,6 +120,11 @@ Edge *Scheme::edge(const QString &edgeId)
 
 const Node &Scheme::addNode(const Json &record)
 {
+    return addNode(record, nullptr);
+}
+
+const Node &Scheme::addNode(const Json &record, const QPointF *defaultPos)
+{
     Node n;
     NodeId id = 0;
     if (truthOf(record, "id"))
@@ -137,8 +142,14 @@ const Node &Scheme::addNode(const Json &record)
     const QString theme = textOf(member(record, "colorTheme"));
     n.colorTheme = isColorThemeKey(theme) ? theme : QStringLiteral("default");
     n.nodeShape = normNodeShape(textOf(member(record, "nodeShape")));
-    n.x = has(record, "x") ? finiteOr(numberForm(member(record, "x")), 0) : 0;
-    n.y = has(record, "y") ? finiteOr(numberForm(member(record, "y")), 0) : 0;
+    // A document's node without a coordinate takes its default position, each axis on its own.
+    const auto coordinate = [&](const char *key, double fallback) {
+        if (defaultPos && (!has(record, key) || member(record, key).is_null()))
+            return fallback;
+        return has(record, key) ? finiteOr(numberForm(member(record, key)), 0) : 0.0;
+    };
+    n.x = coordinate("x", defaultPos ? defaultPos->x() : 0);
+    n.y = coordinate("y", defaultPos ? defaultPos->y() : 0);
     n.w = has(record, "w") && !member(record, "w").is_null() ? numberForm(member(record, "w")) : W;
     n.w = finiteOr(n.w, W);
     n.h = has(record, "h") && !member(record, "h").is_null() ? numberForm(member(record, "h")) : DEFAULT_NODE_H;
@@ -256,6 +267,7 @@ Json Scheme::data() const
     Json nodes = Json::array();
     for (const Node &n : m_nodes) {
         Json o = Json::object();
+        reserveMembers(o, 12);
         o["id"] = n.id;
         o["name"] = toStd(n.name);
         o["kind"] = toStd(n.kind);
@@ -273,6 +285,7 @@ Json Scheme::data() const
     Json edges = Json::array();
     for (const Edge &e : m_edges) {
         Json o = Json::object();
+        reserveMembers(o, 8);
         o["owner_id"] = e.ownerId;
         o["owned_id"] = e.ownedId;
         if (e.pct && std::isfinite(*e.pct))
@@ -293,6 +306,7 @@ Json Scheme::data() const
         edges.push_back(std::move(o));
     }
     Json doc = Json::object();
+    reserveMembers(doc, 3);
     doc["nodes"] = std::move(nodes);
     doc["edges"] = std::move(edges);
     doc["nextId"] = m_nextId;
@@ -310,13 +324,9 @@ void Scheme::loadDocument(const Json &document)
         m_nodes.reserve(nodes.size());
         int i = 0;
         for (const Json &element : nodes) {
-            Json record = element.is_object() ? element : Json::object();
+            static const Json emptyRecord = Json::object();
             const QPointF pos = defPos(i);
-            if (!record.contains("x") || record["x"].is_null())
-                record["x"] = pos.x();
-            if (!record.contains("y") || record["y"].is_null())
-                record["y"] = pos.y();
-            addNode(record);
+            addNode(element.is_object() ? element : emptyRecord, &pos);
             ++i;
         }
     }

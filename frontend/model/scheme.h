@@ -49,6 +49,8 @@ public:
     // Makes a node from a record by the normalisation rules, lays it out and stores it under
     // its id (a node with the same id is replaced in place). Does not run the refresh pipeline.
     const Node &addNode(const Json &record);
+    // As above; a record without x or y (or with null) takes that coordinate of defaultPos.
+    const Node &addNode(const Json &record, const QPointF *defaultPos);
     // Makes an edge from a record and appends it. Does not check that its ends exist.
     const Edge &addEdge(const Json &record);
 

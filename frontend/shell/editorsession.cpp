@@ -169,6 +169,7 @@ void EditorSession::clearScheme()
 QString EditorSession::buildSettingsPayload() const
 {
     Json payload = Json::object();
+    Model::reserveMembers(payload, 6);
     payload["theme"] = Model::toStd(m_themeKey.isEmpty() ? QStringLiteral("aurora") : m_themeKey);
     payload["graph"] = m_scheme.data();
     payload["snapGridEnabled"] = m_snapGridEnabled;
@@ -226,7 +227,8 @@ void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Jso
         return std::move(parsed.value);
     };
     if (!m_host) {
-        done(fromFallback());
+        // Answers later like the host would, so callers see one behaviour.
+        QTimer::singleShot(0, this, [done, fromFallback] { done(fromFallback()); });
         return;
     }
     m_host->LoadSettings(this, [done, fromFallback](const QString &text, const QString &error) {

@@ -1,0 +1,90 @@
+// The save path and the document load for a large scheme: 2,000 participants, 6,000 links.
+#include "settingsfile.h"
+
+#include "model/json.h"
+#include "model/jsonwriter.h"
+#include "model/scheme.h"
+#include "shell/editorsession.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Tenuro;
+
+namespace {
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "tenuro-bench";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+Model::Json largeScheme(int nodes)
+{
+    QRandomGenerator random(20261216);
+    Model::Json doc = Model::Json::object();
+    Model::Json &list = doc["nodes"] = Model::Json::array();
+    for (int i = 1; i <= nodes; ++i) {
+        list.push_back({{"id", i},
+                        {"name", Model::toStd(QStringLiteral("ООО «Участник %1»").arg(i))},
+                        {"kind", i % 10 == 0 ? "Физлицо" : "Компания"},
+                        {"ogrn", "1027700132195"},
+                        {"inn", "7707083893"},
+                        {"extra", "Примечание к участнику"},
+                        {"x", (i % 40) * 280.5},
+                        {"y", (i / 40) * 180.25}});
+    }
+    Model::Json &edges = doc["edges"] = Model::Json::array();
+    for (int i = 0; i < 3 * nodes; ++i) {
+        const int owner = 1 + int(random.bounded(nodes));
+        const int owned = 1 + int(random.bounded(nodes));
+        edges.push_back({{"owner_id", owner},
+                         {"owned_id", owned},
+                         {"pct", random.bounded(10000) / 100.0},
+                         {"isOwner", true},
+                         {"isEio", i % 7 == 0},
+                         {"labelT", 0.5}});
+    }
+    doc["nextId"] = nodes + 1;
+    return doc;
+}
+
+void BM_SavePath(benchmark::State &state)
+{
+    ensureApplication();
+    Shell::EditorSession session(nullptr, nullptr);
+    session.scheme().loadDocument(largeScheme(int(state.range(0))));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(Host::SETTINGS_FILE_NAME);
+    for (auto _ : state) {
+        const QString payload = session.buildSettingsPayload();
+        QByteArray bytes;
+        Host::normaliseSettingsPayload(payload, &bytes);
+        if (!Host::writeSettingsFile(path, bytes).isEmpty())
+            state.SkipWithError("write failed");
+        state.counters["bytes"] = double(bytes.size());
+    }
+}
+BENCHMARK(BM_SavePath)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDocument(benchmark::State &state)
+{
+    ensureApplication();
+    const std::string text = Model::writeDocumentJson(largeScheme(int(state.range(0))));
+    const QByteArray bytes(text.data(), qsizetype(text.size()));
+    for (auto _ : state) {
+        Model::JsonParseResult parsed = Model::parseJson(bytes);
+        Model::Scheme scheme;
+        scheme.loadDocument(parsed.value);
+        benchmark::DoNotOptimize(scheme.nodes().data());
+    }
+}
+BENCHMARK(BM_LoadDocument)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace

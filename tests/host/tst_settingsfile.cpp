@@ -1,0 +1,162 @@
+#include "app.h"
+#include "settingsfile.h"
+
+#include "model/jsonwriter.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Tenuro::Host;
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(TENURO_TEST_DATA_DIR "/host/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st = {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+} // namespace
+
+class tst_SettingsFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstReadWritesTheDefaultDocument();
+    void normalForm();
+    void invalidUtf8IsEscapedAsReplacement();
+    void payloadThatIsNotJsonIsRefused();
+    void readOnlyFileIsLeftAlone();
+    void folderThatCannotHoldTheFile();
+    void savesReachTheFileInOrder();
+    void browserOpensOnlyWebAddresses_data();
+    void browserOpensOnlyWebAddresses();
+};
+
+void tst_SettingsFile::initTestCase()
+{
+    // A restrictive mask must not change the mode the settings file is written with.
+    umask(077);
+}
+
+void tst_SettingsFile::firstReadWritesTheDefaultDocument()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(SETTINGS_FILE_NAME);
+    const SettingsRead read = readSettingsFile(path);
+    QCOMPARE(read.error, QString());
+    const QByteArray expected = fixture("default_settings.json");
+    QCOMPARE(expected.size(), 169);
+    QCOMPARE(contents(path), expected);
+    QCOMPARE(read.text.toUtf8(), expected);
+    QCOMPARE(modeOf(path), mode_t(0644));
+}
+
+void tst_SettingsFile::normalForm()
+{
+    const QString payload = QString::fromUtf8(fixture("payload.json"));
+    QByteArray out;
+    QCOMPARE(normaliseSettingsPayload(payload, &out), QString());
+    QCOMPARE(out, fixture("normal_form.json"));
+}
+
+void tst_SettingsFile::invalidUtf8IsEscapedAsReplacement()
+{
+    Tenuro::Model::Json value = Tenuro::Model::Json::object();
+    value["name"] = std::string("a\xff" "b");
+    QCOMPARE(QString::fromStdString(Tenuro::Model::writeNormalFormJson(value)),
+             QStringLiteral("{\n  \"name\": \"a\\ufffdb\"\n}"));
+}
+
+void tst_SettingsFile::payloadThatIsNotJsonIsRefused()
+{
+    QByteArray out;
+    QVERIFY(!normaliseSettingsPayload(QStringLiteral("{\"a\":"), &out).isEmpty());
+    QVERIFY(!normaliseSettingsPayload(QString(), &out).isEmpty());
+}
+
+void tst_SettingsFile::readOnlyFileIsLeftAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(SETTINGS_FILE_NAME);
+    QCOMPARE(writeSettingsFile(path, "{\"old\": true}"), QString());
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QVERIFY(!writeSettingsFile(path, "{\"new\": true}").isEmpty());
+    QCOMPARE(contents(path), QByteArray("{\"old\": true}"));
+}
+
+void tst_SettingsFile::folderThatCannotHoldTheFile()
+{
+    // A path below a regular file fails for every user, the superuser included.
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("plain-file"));
+    QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+    const QString path = blocker + QStringLiteral("/") + SETTINGS_FILE_NAME;
+    QVERIFY(!readSettingsFile(path).error.isEmpty());
+    QVERIFY(!writeSettingsFile(path, "{}").isEmpty());
+}
+
+void tst_SettingsFile::savesReachTheFileInOrder()
+{
+    QTemporaryDir dir;
+    App app(dir.path());
+    QObject context;
+    int answered = 0;
+    QStringList errors;
+    for (int i = 0; i < 30; ++i) {
+        app.SaveSettings(QStringLiteral("{\"n\":%1}").arg(i), &context, [&](const QString &error) {
+            ++answered;
+            if (!error.isEmpty())
+                errors << error;
+        });
+    }
+    QString loaded;
+    app.LoadSettings(&context, [&](const QString &text, const QString &) { loaded = text; });
+    QTRY_COMPARE(answered, 30);
+    QCOMPARE(errors, QStringList());
+    QTRY_COMPARE(loaded, QStringLiteral("{\n  \"n\": 29\n}"));
+}
+
+void tst_SettingsFile::browserOpensOnlyWebAddresses_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << "https://example.org/releases" << true;
+    QTest::newRow("http upper case") << "HTTP://example.org" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("relative") << "/releases" << false;
+    QTest::newRow("no host") << "https:///x" << false;
+    QTest::newRow("custom scheme") << "ftp://example.org" << false;
+}
+
+void tst_SettingsFile::browserOpensOnlyWebAddresses()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, opens);
+    QCOMPARE(App::isOpenableUrl(url), opens);
+}
+
+QTEST_MAIN(tst_SettingsFile)
+#include "tst_settingsfile.moc"

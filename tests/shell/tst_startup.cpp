@@ -1,0 +1,98 @@
+#include "fakehost.h"
+
+#include "app.h"
+#include "hostwindow.h"
+#include "settingsfile.h"
+
+#include "shell/editorsession.h"
+#include "shell/mainwindow.h"
+#include "shell/statsstrip.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tenuro;
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartOfTheProgramWritesTheDefaults();
+    void storedSchemeIsRestoredThroughTheHost();
+    void windowOptions();
+};
+
+void tst_Startup::firstStartOfTheProgramWritesTheDefaults()
+{
+    // The settings file lives beside the executable, so the program runs from a copy.
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("tenuro"));
+    QVERIFY(QFile::copy(QStringLiteral(TENURO_APP_PATH), program));
+    const QString settings = dir.filePath(Host::SETTINGS_FILE_NAME);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    QVERIFY(process.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings) && QFileInfo(settings).size() == 169, 20000);
+    QCOMPARE(process.state(), QProcess::Running);
+    process.kill();
+    process.waitForFinished(5000);
+
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(Host::DEFAULT_SETTINGS_DOCUMENT));
+}
+
+void tst_Startup::storedSchemeIsRestoredThroughTheHost()
+{
+    QTemporaryDir dir;
+    const QByteArray stored = R"({"theme": "paper", "graph": {"nodes": [{"id": 1, "name": "Альфа"},
+        {"id": 2, "name": "Бета"}], "edges": [{"owner_id": 1, "owned_id": 2, "pct": 60,
+        "isOwner": true}], "nextId": 3}, "snapGridEnabled": true, "src": "1", "dst": "2",
+        "onlyPersons": false})";
+    QVERIFY(Host::writeSettingsFile(dir.filePath(Host::SETTINGS_FILE_NAME), stored).isEmpty());
+
+    Host::App app(dir.path());
+    Host::HostWindow window;
+    MemoryStore store;
+    auto *ui = new Shell::MainWindow(&app, &store, &window);
+    window.setContent(ui);
+    app.setWindow(&window);
+    window.showFirstTime();
+    QSignalSpy finished(&ui->session(), &Shell::EditorSession::startupFinished);
+    ui->start();
+    QVERIFY(finished.wait(5000));
+
+    QCOMPARE(ui->statsStrip()->nodesText(), QStringLiteral("2"));
+    QCOMPARE(ui->statsStrip()->edgesText(), QStringLiteral("1"));
+    QCOMPARE(ui->statsStrip()->autosaveText(), QStringLiteral("On"));
+    QCOMPARE(ui->session().themeKey(), QStringLiteral("paper"));
+    QCOMPARE(ui->session().source(), QStringLiteral("1"));
+    QCOMPARE(ui->session().target(), QStringLiteral("2"));
+    QVERIFY(ui->session().snapGridEnabled());
+    QVERIFY(store.values.isEmpty());
+}
+
+void tst_Startup::windowOptions()
+{
+    Host::HostWindow window;
+    window.showFirstTime();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tenuro"));
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window.minimumSize(), QSize(1024, 640));
+    QCOMPARE(window.palette().color(QPalette::Window), QColor(0x0a, 0x0e, 0x16));
+    window.showNormal();
+    QTRY_COMPARE(window.size(), QSize(1440, 900));
+    window.resize(800, 500);
+    QCOMPARE(window.size(), QSize(1024, 640));
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
