@@ -29,7 +29,9 @@ class NodeItem;
 //     session.scheme().setObserver(canvas); // or forward the observer calls to it
 //
 // The constructor installs the bundled-font measurer into the scheme (Scheme::setTextMetrics),
-// so node sizes follow the same metrics as the drawing, and draws what the scheme already holds.
+// so node sizes follow the same metrics as the drawing, and draws what the scheme already holds;
+// its destructor hands the scheme back its stand-in measurer. Unset the scheme's observer before
+// the canvas is destroyed.
 // As the scheme's observer it draws nodes and edges as they are added, replaced, removed or
 // cleared; nodeChanged() reaches it as nodeAdded and redraws that node. Edges are re-routed only
 // on request: the refresh pipeline calls allEdges() after every change, and an editor that
