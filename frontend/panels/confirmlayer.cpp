@@ -1,5 +1,7 @@
 #include "confirmlayer.h"
 
+#include "themes/appfonts.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -101,6 +103,8 @@ void ConfirmLayer::setInformLook(bool informing)
     m_yes->setProperty("look", informing ? QStringLiteral("primary") : QStringLiteral("danger"));
     m_title->setProperty("role", informing ? QStringLiteral("dialogTitle")
                                            : QStringLiteral("sectionHeading"));
+    if (const std::optional<QFont> font = Themes::roleFont(m_title))
+        m_title->setFont(*font);
     repolish(m_title);
     card()->setProperty("mode", informing ? QStringLiteral("inform") : QString());
     repolish(m_yes);

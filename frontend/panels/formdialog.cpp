@@ -2,6 +2,8 @@
 
 #include "fieldcontrols.h"
 
+#include "themes/appfonts.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -92,9 +94,6 @@ void FormDialog::open(const QString &title, const QString &subtitle, const QList
     column->setSpacing(6);
     for (const FormField &field : fields) {
         auto *caption = plainLabel(field.label, "fieldLabel", box);
-        QFont f = caption->font();
-        f.setCapitalization(QFont::AllUppercase);
-        caption->setFont(f);
         column->addWidget(caption);
         QWidget *control = makeControl(field, box);
         caption->setBuddy(control);
@@ -102,6 +101,7 @@ void FormDialog::open(const QString &title, const QString &subtitle, const QList
         column->addSpacing(6);
     }
     column->addStretch(1);
+    Themes::applyRoleFonts(box);
     // The request may be replaced from inside a key event of one of the old controls, so they
     // are deleted later rather than at once.
     if (QWidget *old = m_scroll->takeWidget()) {

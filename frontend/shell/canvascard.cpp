@@ -3,6 +3,7 @@
 #include "canvastoolbar.h"
 #include "statsstrip.h"
 
+#include "themes/appbackgroundcache.h"
 #include "themes/apppainting.h"
 #include "themes/appstylesheet.h"
 #include "themes/apptheme.h"
@@ -41,6 +42,7 @@ CanvasCard::CanvasCard(QWidget *parent)
     , m_toolbar(new CanvasToolbar(this))
     , m_stats(new StatsStrip(this))
     , m_zoom(new QWidget(this))
+    , m_background(std::make_unique<Themes::AppBackgroundCache>())
 {
     setObjectName(QStringLiteral("canvasCard"));
     auto *zoomColumn = new QVBoxLayout(m_zoom);
@@ -55,6 +57,8 @@ CanvasCard::CanvasCard(QWidget *parent)
     m_zoom->setObjectName(QStringLiteral("zoomButtons"));
     m_zoom->adjustSize();
 }
+
+CanvasCard::~CanvasCard() = default;
 
 void CanvasCard::setDrawingArea(QWidget *area)
 {
@@ -88,7 +92,10 @@ void CanvasCard::setAppTheme(const Themes::AppTheme &theme)
 void CanvasCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    Themes::paintCanvasBackground(painter, rect(), m_theme ? *m_theme : Themes::appTheme(QString()));
+    const Themes::AppTheme &theme = m_theme ? *m_theme : Themes::appTheme(QString());
+    m_background->draw(painter, this, theme.key, [&theme](QPainter &p, const QRectF &r) {
+        Themes::paintCanvasBackground(p, r, theme);
+    });
 }
 
 void CanvasCard::resizeEvent(QResizeEvent *event)

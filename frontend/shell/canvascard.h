@@ -3,11 +3,14 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <memory>
+
 class QPushButton;
 
 namespace Tenuro::Themes {
 struct AppTheme;
-}
+class AppBackgroundCache;
+} // namespace Tenuro::Themes
 
 namespace Tenuro::Shell {
 
@@ -24,6 +27,7 @@ class CanvasCard final : public QFrame
 
 public:
     explicit CanvasCard(QWidget *parent = nullptr);
+    ~CanvasCard() override;
 
     // Puts the drawing area under the floating items; the card keeps ownership. Its own
     // background is cleared so the card's themed background and grid show through.
@@ -46,6 +50,7 @@ private:
     void placeFloatingItems();
 
     const Themes::AppTheme *m_theme = nullptr;
+    std::unique_ptr<Themes::AppBackgroundCache> m_background;
     QPointer<QWidget> m_area;
     CanvasToolbar *m_toolbar;
     StatsStrip *m_stats;

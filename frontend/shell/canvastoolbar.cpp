@@ -47,10 +47,9 @@ QLabel *hintPart(const QString &text, bool bold, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    if (bold) {
+    label->setProperty("role", bold ? QStringLiteral("hintKey") : QStringLiteral("hint"));
+    if (bold)
         label->setObjectName(QStringLiteral("hintKey"));
-        label->setProperty("role", QStringLiteral("hintKey"));
-    }
     return label;
 }
 

@@ -16,6 +16,7 @@
 #include "model/schemefile.h"
 #include "panels/dialoglayer.h"
 #include "panels/sidepanel.h"
+#include "themes/appbackgroundcache.h"
 #include "themes/appfonts.h"
 #include "themes/apppainting.h"
 #include "themes/appstylesheet.h"
@@ -54,9 +55,11 @@ const QString &styleSheetFor(const Themes::AppTheme &theme)
 MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
+    , m_background(std::make_unique<Themes::AppBackgroundCache>())
 {
     setObjectName(QStringLiteral("mainWindow"));
     Themes::loadAppFonts();
+    setFont(Themes::interfaceFont(14));
     if (!store) {
         m_ownStore = std::make_unique<UserSettingsStore>();
         store = m_ownStore.get();
@@ -104,6 +107,7 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
         canvasToolbar()->snapCheckBox()->setChecked(m_session->snapGridEnabled());
     });
 
+    Themes::applyRoleFonts(this);
     showAppTheme(m_session->themeKey());
     updateColumns();
 }
@@ -302,7 +306,10 @@ void MainWindow::start()
 void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    Themes::paintAppBackground(painter, rect(), *m_theme);
+    const Themes::AppTheme &theme = *m_theme;
+    m_background->draw(painter, this, theme.key, [&theme](QPainter &p, const QRectF &r) {
+        Themes::paintAppBackground(p, r, theme);
+    });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -14,7 +14,8 @@ class SidePanel;
 
 namespace Tenuro::Themes {
 struct AppTheme;
-}
+class AppBackgroundCache;
+} // namespace Tenuro::Themes
 
 namespace Tenuro::Shell {
 
@@ -120,6 +121,7 @@ private:
 
     HostApi *m_host;
     std::unique_ptr<KeyValueStore> m_ownStore;
+    std::unique_ptr<Themes::AppBackgroundCache> m_background;
     const Themes::AppTheme *m_theme = nullptr;
     EditorSession *m_session = nullptr;
     SchemeFileCommands *m_files = nullptr;

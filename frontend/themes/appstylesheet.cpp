@@ -1,20 +1,10 @@
 #include "appstylesheet.h"
 
-#include "appfonts.h"
 #include "apppainting.h"
 
 namespace Tenuro::Themes {
 
 namespace {
-
-QString families(const QStringList &list)
-{
-    QStringList quoted;
-    for (const QString &family : list)
-        quoted << (family == QLatin1String("sans-serif") ? family
-                                                          : QLatin1Char('"') + family + QLatin1Char('"'));
-    return quoted.join(QStringLiteral(", "));
-}
 
 QString orDefault(const QColor &color, const QColor &fallback)
 {
@@ -33,8 +23,6 @@ QString appStyleSheet(const AppTheme &t)
     const QString input = qssColor(t.inputBg);
     const QString gold = qssGradient({135, {{0, t.gold}, {1, QColor(0xf5, 0x9e, 0x0b)}}});
     const QString danger = qssGradient(t.dangerButton);
-    const QString ui = families(interfaceFamilies());
-    const QString display = families(displayFamilies());
     const QString hoverTint = qssColor(Fixed::rgba(56, 189, 248, 0.12));
     const QString faint = orDefault(t.emptyNote, Fixed::rgba(148, 163, 184, 0.06));
     const QString informBorder = qssColor(mixColors(t.danger, t.cardBorder, 0.35));
@@ -42,19 +30,18 @@ QString appStyleSheet(const AppTheme &t)
     auto radius = [](int height) { return QString::number(height / 2); };
 
     QString s;
-    s += QStringLiteral("QWidget { font-family: %1; font-size: 14px; color: %2; }\n").arg(ui, text);
-    s += QStringLiteral("QLabel, QCheckBox { background: transparent; }\n");
+    // No font in any rule: fonts are set once in code (appfonts.h, applyRoleFonts), so a theme
+    // switch does not re-shape every text. Ordinary text colour comes from the window's palette.
     s += QStringLiteral("#contentScroll, #content, #mainArea, #sideColumn, #canvasColumn"
                         " { background: transparent; border: none; }\n");
-    s += QStringLiteral("[drawingArea=\"true\"], [drawingArea=\"true\"] > QWidget"
-                        " { background: transparent; border: none; }\n");
+    s += QStringLiteral("QAbstractScrollArea[drawingArea=\"true\"] { background: transparent; border: none; }\n");
 
     // Header band: always on a coloured gradient, so its texts stay light.
     s += QStringLiteral("#headerBand QLabel { color: #ffffff; }\n");
-    s += QStringLiteral("#appSubtitle { color: rgba(226, 232, 240, 210); font-size: 13px; }\n");
-    s += QStringLiteral("#themeCaption { color: rgba(226, 232, 240, 220); font-size: 13px; }\n");
+    s += QStringLiteral("#appSubtitle { color: rgba(226, 232, 240, 210); }\n");
+    s += QStringLiteral("#themeCaption { color: rgba(226, 232, 240, 220); }\n");
     s += QStringLiteral("#headerBand QPushButton { border-radius: %1px; padding: 0 16px;"
-                        " font-weight: 600; color: #ffffff; border: 1px solid rgba(255, 255, 255, 51);"
+                        " color: #ffffff; border: 1px solid rgba(255, 255, 255, 51);"
                         " background: %2; }\n")
              .arg(radius(HEADER_BUTTON_H), qssColor(t.btnGhost));
     s += QStringLiteral("#headerBand QPushButton:hover { border-color: %1; }\n").arg(accent);
@@ -81,7 +68,7 @@ QString appStyleSheet(const AppTheme &t)
 
     // Window controls: square, flat; the close button turns red.
     s += QStringLiteral("#windowControls QPushButton { border: none; border-radius: 0; padding: 0;"
-                        " background: transparent; color: #ffffff; font-size: 15px; font-weight: 400; }\n");
+                        " background: transparent; color: #ffffff; }\n");
     s += QStringLiteral("#windowControls QPushButton:hover { background: rgba(255, 255, 255, 26); }\n");
     s += QStringLiteral("#windowControls QPushButton:pressed { background: rgba(255, 255, 255, 46); }\n");
     s += QStringLiteral("#windowControls #closeButton:hover { background: %1; color: #ffffff; }\n")
@@ -90,74 +77,68 @@ QString appStyleSheet(const AppTheme &t)
              .arg(Fixed::closePressed.name());
 
     // Translucent surfaces.
-    s += QStringLiteral("[role=\"panel\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QFrame[role=\"panel\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
              .arg(card, border)
              .arg(RADIUS_LG);
-    s += QStringLiteral("[role=\"panelHeading\"], [role=\"dialogTitle\"] { font-family: %1;"
-                        " font-weight: 700; font-size: 18px; }\n")
-             .arg(display);
-    s += QStringLiteral("[role=\"dialogTitle\"] { font-size: 21px; }\n");
-    s += QStringLiteral("[role=\"panelSub\"], [role=\"dialogSub\"], [role=\"muted\"] { color: %1;"
-                        " font-size: 13px; }\n")
+    s += QStringLiteral("QLabel[role=\"panelSub\"], QLabel[role=\"dialogSub\"], QLabel[role=\"muted\"] { color: %1;"
+                        " }\n")
              .arg(muted);
-    s += QStringLiteral("[role=\"fieldLabel\"] { color: %1; font-size: 11px; font-weight: 700; }\n").arg(muted);
-    s += QStringLiteral("[role=\"sectionHeading\"] { font-weight: 700; font-size: 15px; }\n");
-    s += QStringLiteral("[role=\"statsBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QLabel[role=\"fieldLabel\"] { color: %1; }\n").arg(muted);
+    s += QStringLiteral("QWidget[role=\"statsBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
              .arg(card, border)
              .arg(RADIUS_MD);
-    s += QStringLiteral("[role=\"statsBox\"] QLabel { color: %1; font-size: 13px; }\n").arg(muted);
-    s += QStringLiteral("[role=\"statsBox\"] QLabel[value=\"true\"] { color: %1; font-weight: 700; }\n")
+    s += QStringLiteral("QWidget[role=\"statsBox\"] QLabel { color: %1; }\n").arg(muted);
+    s += QStringLiteral("QWidget[role=\"statsBox\"] QLabel[value=\"true\"] { color: %1; }\n")
              .arg(text);
-    s += QStringLiteral("[role=\"dialogCard\"] { background: %1; border: 1px solid %2; border-radius: 24px; }\n")
+    s += QStringLiteral("QFrame[role=\"dialogCard\"] { background: %1; border: 1px solid %2; border-radius: 24px; }\n")
              .arg(qssColor(t.light ? QColor(255, 255, 255, 245) : mixColors(t.card, t.appBg0, 0.55)),
                   border);
-    s += QStringLiteral("[role=\"dialogCard\"][mode=\"inform\"] { border: 1px solid %1; }\n").arg(informBorder);
-    s += QStringLiteral("[role=\"notice\"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+    s += QStringLiteral("QFrame[role=\"dialogCard\"][mode=\"inform\"] { border: 1px solid %1; }\n").arg(informBorder);
+    s += QStringLiteral("QLabel[role=\"notice\"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
                         " stop:0 #0f172a, stop:1 #1e293b); color: #ffffff; border-radius: %1px;"
-                        " padding: 12px 18px; font-weight: 600; }\n")
+                        " padding: 12px 18px; }\n")
              .arg(RADIUS_MD);
-    s += QStringLiteral("[role=\"toolChip\"] { background: %1; border: 1px solid %2; border-radius: %3px;"
+    s += QStringLiteral("QFrame[role=\"toolChip\"] { background: %1; border: 1px solid %2; border-radius: %3px;"
                         " padding: 0 12px; }\n")
              .arg(card, border, radius(TOOL_BUTTON_H));
-    s += QStringLiteral("[role=\"toolChip\"] QLabel { color: %1; font-size: 12px; }\n").arg(muted);
-    s += QStringLiteral("[role=\"toolChip\"] QLabel[role=\"hintKey\"] { color: %1; font-weight: 700; }\n")
+    s += QStringLiteral("QFrame[role=\"toolChip\"] QLabel { color: %1; }\n").arg(muted);
+    s += QStringLiteral("QFrame[role=\"toolChip\"] QLabel[role=\"hintKey\"] { color: %1; }\n")
              .arg(text);
-    s += QStringLiteral("#appTitle { font-family: %1; font-size: 30px; font-weight: 700; }\n").arg(display);
-    s += QStringLiteral("[role=\"emptyNote\"] { background: %1; border: 1px dashed %2; border-radius: %3px;"
+    s += QStringLiteral("QFrame[role=\"emptyNote\"] { background: %1; border: 1px dashed %2; border-radius: %3px;"
                         " padding: 16px; color: %4; }\n")
              .arg(faint, border)
              .arg(RADIUS_MD)
              .arg(muted);
-    s += QStringLiteral("[role=\"errorBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QFrame[role=\"errorBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
              .arg(qssColor(mixColors(t.danger, Qt::transparent, 0.12)),
                   qssColor(mixColors(t.danger, Qt::transparent, 0.5)))
              .arg(RADIUS_MD);
-    s += QStringLiteral("[role=\"summaryBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QFrame[role=\"summaryBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
              .arg(qssGradient(t.summaryBox), border)
              .arg(RADIUS_MD);
     if (t.summaryRow.isValid())
-        s += QStringLiteral("[role=\"summaryRow\"] { background: %1; }\n").arg(qssColor(t.summaryRow));
-    s += QStringLiteral("[role=\"badge\"] { background: rgba(56, 189, 248, 38); border: 1px solid"
+        s += QStringLiteral("QFrame[role=\"summaryRow\"] { background: %1; }\n").arg(qssColor(t.summaryRow));
+    s += QStringLiteral("QLabel[role=\"badge\"] { background: rgba(56, 189, 248, 38); border: 1px solid"
                         " rgba(56, 189, 248, 64); color: %1; border-radius: 11px; padding: 2px 10px; }\n")
              .arg(accent);
-    s += QStringLiteral("[role=\"chipCompany\"] { background: %1; color: %2; border-radius: 9px;"
-                        " padding: 1px 8px; font-size: 10px; font-weight: 700; }\n")
+    s += QStringLiteral("QLabel[role=\"chipCompany\"] { background: %1; color: %2; border-radius: 9px;"
+                        " padding: 1px 8px; }\n")
              .arg(qssGradient(t.companyChip), qssColor(t.companyChipText));
-    s += QStringLiteral("[role=\"chipPerson\"] { background: %1; color: %2; border-radius: 9px;"
-                        " padding: 1px 8px; font-size: 10px; font-weight: 700; }\n")
+    s += QStringLiteral("QLabel[role=\"chipPerson\"] { background: %1; color: %2; border-radius: 9px;"
+                        " padding: 1px 8px; }\n")
              .arg(qssGradient(t.personChip), qssColor(t.personChipText));
-    s += QStringLiteral("[role=\"filterChip\"][active=\"true\"] { background: %1; color: %2;"
+    s += QStringLiteral("QAbstractButton[role=\"filterChip\"][active=\"true\"] { background: %1; color: %2;"
                         " border: 2px solid rgba(56, 189, 248, 51); }\n")
              .arg(qssColor(t.filterChipActive), orDefault(t.filterChipActiveText, t.text));
-    s += QStringLiteral("[role=\"resultItem\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QFrame[role=\"resultItem\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
              .arg(orDefault(t.resultItem, t.inputBg), border)
              .arg(RADIUS_MD);
-    s += QStringLiteral("[role=\"matrixHeader\"] { background: %1; }\n").arg(orDefault(t.matrixHeader, t.card));
-    s += QStringLiteral("[role=\"matrixActive\"] { background: %1; color: %2; }\n")
+    s += QStringLiteral("QLabel[role=\"matrixHeader\"] { background: %1; }\n").arg(orDefault(t.matrixHeader, t.card));
+    s += QStringLiteral("QLabel[role=\"matrixActive\"] { background: %1; color: %2; }\n")
              .arg(qssColor(t.matrixActive), orDefault(t.matrixActiveText, t.text));
 
     // Buttons outside the header.
-    s += QStringLiteral("QPushButton { border-radius: %1px; padding: 0 18px; font-weight: 600;"
+    s += QStringLiteral("QPushButton { border-radius: %1px; padding: 0 18px;"
                         " background: %2; border: 1px solid %3; color: %4; }\n")
              .arg(radius(DIALOG_BUTTON_H), input, border, text);
     s += QStringLiteral("QPushButton:hover { border-color: %1; }\n").arg(accent);
@@ -167,17 +148,17 @@ QString appStyleSheet(const AppTheme &t)
                         " border: 1px solid rgba(248, 113, 113, 115); }\n")
              .arg(danger);
     s += QStringLiteral("QPushButton[look=\"tool\"] { border-radius: %1px; padding: 0 14px; background: %2;"
-                        " border: 1px solid %3; color: %4; font-size: 13px; }\n")
+                        " border: 1px solid %3; color: %4; }\n")
              .arg(radius(TOOL_BUTTON_H), card, border, text);
     s += QStringLiteral("QPushButton[look=\"tool\"]:hover, QPushButton[look=\"zoom\"]:hover"
                         " { border-color: %1; }\n")
              .arg(accent);
     s += QStringLiteral("QPushButton[look=\"toolDanger\"] { border-radius: %1px; padding: 0 14px;"
                         " background: rgba(127, 29, 29, 64); border: 1px solid rgba(248, 113, 113, 115);"
-                        " color: #fecaca; font-size: 13px; }\n")
+                        " color: #fecaca; }\n")
              .arg(radius(TOOL_BUTTON_H));
     s += QStringLiteral("QPushButton[look=\"zoom\"] { border-radius: %1px; padding: 0; background: %2;"
-                        " border: 1px solid %3; color: %4; font-size: 22px; font-weight: 400; }\n")
+                        " border: 1px solid %3; color: %4; }\n")
              .arg(radius(ZOOM_BUTTON_SIZE), card, border, text);
 
     // Fields.

@@ -1,0 +1,95 @@
+// Switching the interface theme on the fully built main window, offscreen.
+#include "shell/editorsession.h"
+#include "shell/keyvaluestore.h"
+#include "shell/mainwindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHash>
+
+namespace {
+
+// The widgets need a QApplication; another benchmark may have made a plain QCoreApplication
+// first, and then this one cannot run in the same process.
+QApplication *themesApp()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "tenuro-bench";
+        static char *argv[] = {name, nullptr};
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication *>(QCoreApplication::instance());
+}
+
+class MemoryStore final : public Tenuro::Shell::KeyValueStore
+{
+public:
+    std::optional<QString> read(const QString &key) const override
+    {
+        return m_values.contains(key) ? std::optional<QString>(m_values.value(key)) : std::nullopt;
+    }
+    bool write(const QString &key, const QString &value) override
+    {
+        m_values.insert(key, value);
+        return true;
+    }
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+// Repaint included when `flush`: the posted layout, style and paint events run too.
+void themeSwitch(benchmark::State &state, bool flush)
+{
+    if (!themesApp()) {
+        state.SkipWithError("needs a QApplication; run with --benchmark_filter=BM_ThemeSwitch");
+        return;
+    }
+    MemoryStore store;
+    Tenuro::Shell::MainWindow window(nullptr, &store);
+    window.resize(1440, 900);
+    window.show();
+    bool started = false;
+    QObject::connect(&window.session(), &Tenuro::Shell::EditorSession::startupFinished, &window,
+                     [&started] { started = true; });
+    window.start();
+    while (!started)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Both stylesheets built once, as after the first visit of each theme.
+    window.applyAppTheme(QStringLiteral("paper"));
+    window.applyAppTheme(QStringLiteral("aurora"));
+    QApplication::processEvents();
+
+    for (auto _ : state) {
+        // One switch there and one back; the posted layout and style events are flushed too.
+        window.applyAppTheme(QStringLiteral("paper"));
+        if (flush)
+            QApplication::processEvents();
+        window.applyAppTheme(QStringLiteral("aurora"));
+        if (flush)
+            QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    // Each iteration is two switches: the time per switch is half the iteration time.
+    state.SetItemsProcessed(state.iterations() * 2);
+    state.SetLabel("aurora -> paper -> aurora");
+}
+
+} // namespace
+
+void BM_ThemeSwitch(benchmark::State &state)
+{
+    themeSwitch(state, true);
+}
+
+void BM_ThemeSwitchRestyleOnly(benchmark::State &state)
+{
+    themeSwitch(state, false);
+}
+
+BENCHMARK(BM_ThemeSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThemeSwitchRestyleOnly)->Unit(benchmark::kMillisecond);
