@@ -22,6 +22,8 @@ private slots:
     void jsonNumbers_data();
     void jsonNumbers();
     void russianOrderIsStable();
+    void reader_data();
+    void reader();
 };
 
 void tst_Values::fmtShare_data()
@@ -114,6 +116,44 @@ void tst_Values::russianOrderIsStable()
     for (const Node *n : sorted)
         ids << n->id;
     QCOMPARE(ids, (QList<NodeId>{2, 4, 3, 1}));
+}
+
+// Each row reads a text and writes it back compactly; an empty expectation means a refusal.
+void tst_Values::reader_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("compact");
+    QTest::newRow("escapes") << QByteArray(R"(["a\"\\\/\b\f\n\r\t"])") << R"(["a\"\\/\b\f\n\r\t"])";
+    QTest::newRow("unicode escape") << QByteArray(R"(["\u0416\u00e9"])") << "[\"Жé\"]";
+    QTest::newRow("surrogate pair") << QByteArray(R"(["\ud83d\ude00"])") << "[\"😀\"]";
+    QTest::newRow("lone surrogate") << QByteArray(R"(["\ud83d"])") << "";
+    QTest::newRow("duplicate key: first place, last value")
+        << QByteArray(R"({"a":1,"b":2,"a":3})") << R"({"a":3,"b":2})";
+    QTest::newRow("numbers") << QByteArray("[0,-0,12,-7.5,1e2,2E-3,1e400,12345678901234567890]")
+                             << "[0,0,12,-7.5,100,0.002,null,12345678901234567000]";
+    QTest::newRow("whitespace") << QByteArray(" \t\r\n{ \"a\" : [ ] } \n") << R"({"a":[]})";
+    QTest::newRow("leading zero") << QByteArray("[01]") << "";
+    QTest::newRow("bare fraction") << QByteArray("[1.]") << "";
+    QTest::newRow("trailing comma") << QByteArray("[1,]") << "";
+    QTest::newRow("single quotes") << QByteArray("{'a':1}") << "";
+    QTest::newRow("raw control character") << QByteArray("[\"a\x01\"]") << "";
+    QTest::newRow("bad literal") << QByteArray("[tru]") << "";
+    QTest::newRow("empty text") << QByteArray("") << "";
+    QTest::newRow("second value") << QByteArray("1 2") << "";
+}
+
+void tst_Values::reader()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, compact);
+    const JsonParseResult parsed = parseJson(text);
+    if (compact.isEmpty()) {
+        QVERIFY(!parsed.ok);
+        QVERIFY2(parsed.error.contains(u"строка 1"), qPrintable(parsed.error));
+        return;
+    }
+    QVERIFY2(parsed.ok, qPrintable(parsed.error));
+    QCOMPARE(QString::fromStdString(writeCompactJson(parsed.value)), compact);
 }
 
 QTEST_GUILESS_MAIN(tst_Values)
