@@ -1,6 +1,7 @@
 #include "fakehost.h"
 
 #include "app.h"
+#include "edgeresizer.h"
 #include "hostwindow.h"
 #include "settingsfile.h"
 
@@ -92,6 +93,17 @@ void tst_Startup::windowOptions()
     QTRY_COMPARE(window.size(), QSize(1440, 900));
     window.resize(800, 500);
     QCOMPARE(window.size(), QSize(1024, 640));
+
+    // The edges that resize the frameless window, and none while it is maximised.
+    auto *resizer = window.findChild<Host::EdgeResizer *>();
+    QVERIFY(resizer);
+    QCOMPARE(resizer->edgesAt(QPoint(0, 0)), Qt::LeftEdge | Qt::TopEdge);
+    QCOMPARE(resizer->edgesAt(QPoint(512, 639)), Qt::Edges(Qt::BottomEdge));
+    QCOMPARE(resizer->edgesAt(QPoint(1023, 300)), Qt::Edges(Qt::RightEdge));
+    QCOMPARE(resizer->edgesAt(QPoint(512, 300)), Qt::Edges());
+    window.showMaximized();
+    QTRY_VERIFY(window.isMaximized());
+    QCOMPARE(resizer->edgesAt(QPoint(0, 0)), Qt::Edges());
 }
 
 QTEST_MAIN(tst_Startup)
