@@ -63,6 +63,7 @@ ConfirmLayer::ConfirmLayer(QWidget *host)
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
     connect(m_yes, &QPushButton::clicked, this, [this] { finish(!m_informing); });
     connect(this, &OverlayLayer::backdropPressed, this, [this] { finish(false); });
+    Themes::applyRoleFonts(this);
 }
 
 void ConfirmLayer::ask(const QString &title, const QString &text, std::function<void(bool)> done)

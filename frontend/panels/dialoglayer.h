@@ -38,16 +38,18 @@ public:
     bool isFormShown() const;
     bool isConfirmShown() const;
 
-    FormDialog *form() const { return m_form; }
-    ConfirmLayer *confirmLayer() const { return m_confirm; }
+    // Made on first use: hidden layers would otherwise be restyled at every theme switch.
+    FormDialog *form();
+    ConfirmLayer *confirmLayer();
 
 signals:
     // A layer was shown or hidden; whatever must stay above the dialogs re-raises itself.
     void layersChanged();
 
 private:
-    FormDialog *m_form;
-    ConfirmLayer *m_confirm;
+    QWidget *m_host;
+    FormDialog *m_form = nullptr;
+    ConfirmLayer *m_confirm = nullptr;
 };
 
 } // namespace Tenuro::Panels

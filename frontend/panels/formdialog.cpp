@@ -74,6 +74,7 @@ FormDialog::FormDialog(QWidget *host)
     connect(m_cancel, &QPushButton::clicked, this, [this] { close(std::nullopt); });
     connect(m_ok, &QPushButton::clicked, this, [this] { close(currentAnswer()); });
     connect(this, &OverlayLayer::backdropPressed, this, [this] { close(std::nullopt); });
+    Themes::applyRoleFonts(this);
 }
 
 void FormDialog::open(const QString &title, const QString &subtitle, const QList<FormField> &fields,

@@ -1,5 +1,7 @@
 #include "aboutdialog.h"
 
+#include "themes/appfonts.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,6 +89,7 @@ AboutDialog::AboutDialog(QWidget *host)
     connect(m_check, &QPushButton::clicked, this, &AboutDialog::checkUpdatesRequested);
     connect(m_close, &QPushButton::clicked, this, &AboutDialog::closeAbout);
     connect(this, &OverlayLayer::backdropPressed, this, &AboutDialog::closeAbout);
+    Themes::applyRoleFonts(this);
 }
 
 void AboutDialog::openAbout()

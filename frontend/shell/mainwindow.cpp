@@ -69,10 +69,8 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
 
     buildContent();
     m_dialogs = new Panels::DialogLayer(this);
-    m_about = new AboutDialog(this);
     m_notice = new TransientNotice(this);
     connect(m_dialogs, &Panels::DialogLayer::layersChanged, m_notice, &TransientNotice::place);
-    connect(m_about, &AboutDialog::shown, m_notice, &TransientNotice::place);
     m_keys = new KeyRouter(this, m_dialogs);
 
     connectHeader();
@@ -233,6 +231,8 @@ void MainWindow::showAppTheme(const QString &key)
     if (m_theme == &theme)
         return;
     m_theme = &theme;
+    // One repaint for the whole switch rather than one per restyled widget.
+    setUpdatesEnabled(false);
     setStyleSheet(styleSheetFor(theme));
 
     // Custom-painted controls (swatches, the drawing area) read the theme from the palette.
@@ -249,7 +249,7 @@ void MainWindow::showAppTheme(const QString &key)
 
     m_header->setAppTheme(theme);
     m_canvasCard->setAppTheme(theme);
-    update();
+    setUpdatesEnabled(true);
     emit appThemeApplied(theme);
 }
 
@@ -274,14 +274,25 @@ void MainWindow::hideNotice()
     m_notice->hide();
 }
 
+AboutDialog *MainWindow::aboutDialog()
+{
+    if (!m_about) {
+        m_about = new AboutDialog(this);
+        connect(m_about, &AboutDialog::shown, m_notice, &TransientNotice::place);
+        connect(m_about, &AboutDialog::checkUpdatesRequested, this, &MainWindow::checkUpdatesRequested);
+    }
+    return m_about;
+}
+
 void MainWindow::openAbout()
 {
-    m_about->openAbout();
+    aboutDialog()->openAbout();
 }
 
 void MainWindow::closeAbout()
 {
-    m_about->closeAbout();
+    if (m_about)
+        m_about->closeAbout();
 }
 
 void MainWindow::clearCommand()

@@ -65,7 +65,8 @@ public:
     StatsStrip *statsStrip() const;
     SideColumn *sideColumn() const { return m_side; }
     Panels::SidePanel *sidePanel(SidePanelId id) const;
-    AboutDialog *aboutDialog() const { return m_about; }
+    // Made on first use (hidden layers would otherwise be restyled at every theme switch).
+    AboutDialog *aboutDialog();
     TransientNotice *notice() const { return m_notice; }
 
     // Puts the scheme's drawing area into the canvas card, under the floating items.
@@ -100,6 +101,7 @@ signals:
     void pdfRequested();
     void signDocRequested();
     void demoRequested();
+    void checkUpdatesRequested(); // "Проверить обновления" in the About dialog
     void undoRequested();
     void redoRequested();
     void rotateRequested(bool clockwise);

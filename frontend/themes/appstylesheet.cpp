@@ -33,8 +33,11 @@ QString appStyleSheet(const AppTheme &t)
     // No font in any rule: fonts are set once in code (appfonts.h, applyRoleFonts), so a theme
     // switch does not re-shape every text. Ordinary text colour comes from the window's palette.
     s += QStringLiteral("#contentScroll, #content, #mainArea, #sideColumn, #canvasColumn"
-                        " { background: transparent; border: none; }\n");
+                        " { background: transparent; border: none; color: %1; }\n").arg(text);
     s += QStringLiteral("QAbstractScrollArea[drawingArea=\"true\"] { background: transparent; border: none; }\n");
+
+    // Stylesheet colours do not pass from a styled frame to its labels, so labels get theirs.
+    s += QStringLiteral("QLabel { color: %1; }\n").arg(text);
 
     // Header band: always on a coloured gradient, so its texts stay light.
     s += QStringLiteral("#headerBand QLabel { color: #ffffff; }\n");
@@ -77,9 +80,11 @@ QString appStyleSheet(const AppTheme &t)
              .arg(Fixed::closePressed.name());
 
     // Translucent surfaces.
-    s += QStringLiteral("QFrame[role=\"panel\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QFrame[role=\"panel\"] { background: %1; border: 1px solid %2; border-radius: %3px;"
+                        " color: %4; }\n")
              .arg(card, border)
-             .arg(RADIUS_LG);
+             .arg(RADIUS_LG)
+             .arg(text);
     s += QStringLiteral("QLabel[role=\"panelSub\"], QLabel[role=\"dialogSub\"], QLabel[role=\"muted\"] { color: %1;"
                         " }\n")
              .arg(muted);
@@ -90,9 +95,10 @@ QString appStyleSheet(const AppTheme &t)
     s += QStringLiteral("QWidget[role=\"statsBox\"] QLabel { color: %1; }\n").arg(muted);
     s += QStringLiteral("QWidget[role=\"statsBox\"] QLabel[value=\"true\"] { color: %1; }\n")
              .arg(text);
-    s += QStringLiteral("QFrame[role=\"dialogCard\"] { background: %1; border: 1px solid %2; border-radius: 24px; }\n")
+    s += QStringLiteral("QFrame[role=\"dialogCard\"] { background: %1; border: 1px solid %2; border-radius: 24px;"
+                        " color: %3; }\n")
              .arg(qssColor(t.light ? QColor(255, 255, 255, 245) : mixColors(t.card, t.appBg0, 0.55)),
-                  border);
+                  border, text);
     s += QStringLiteral("QFrame[role=\"dialogCard\"][mode=\"inform\"] { border: 1px solid %1; }\n").arg(informBorder);
     s += QStringLiteral("QLabel[role=\"notice\"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
                         " stop:0 #0f172a, stop:1 #1e293b); color: #ffffff; border-radius: %1px;"
