@@ -141,6 +141,15 @@ void CanvasToolbar::resizeEvent(QResizeEvent *event)
     setMask(childrenRegion());
 }
 
+bool CanvasToolbar::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The layout has placed the items by now (it sees the request first); the mask follows.
+    if (event->type() == QEvent::LayoutRequest)
+        setMask(childrenRegion());
+    return handled;
+}
+
 int CanvasToolbar::preferredWidth() const
 {
     return m_flow->singleRowWidth();
