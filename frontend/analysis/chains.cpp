@@ -30,19 +30,12 @@ ChainList findPaths(const OwnerGraph &graph, int source, int target,
 
     // The walk keeps the current chain as ids (copied out whole at the target) and, per node on it,
     // the position of the next link to follow; nothing is copied per step.
-    std::vector<Model::NodeId> chain;
-    std::vector<int> next;
+    std::vector<Model::NodeId> chain{graph.idAt(source)};
+    std::vector<int> nodes{source}; // node indices along the chain
+    std::vector<int> next{graph.outBegin(source)};
     std::vector<char> onChain(size_t(graph.size()), 0);
+    onChain[size_t(source)] = 1;
     const Model::NodeId targetId = graph.idAt(target);
-
-    auto enter = [&](int v) {
-        onChain[size_t(v)] = 1;
-        chain.push_back(graph.idAt(v));
-        next.push_back(graph.outBegin(v));
-    };
-    std::vector<int> nodes; // node indices along the chain
-    nodes.push_back(source);
-    enter(source);
     while (!nodes.empty()) {
         const int v = nodes.back();
         int &k = next.back();
@@ -55,13 +48,12 @@ ChainList findPaths(const OwnerGraph &graph, int source, int target,
         }
         const int w = graph.outTarget(k++);
         if (w == target) {
-            for (const Model::NodeId id : chain)
-                chains.push(id);
-            chains.push(targetId);
-            chains.close();
+            chains.append(ChainList::Sequence(chain), targetId);
         } else if (reachesTarget[size_t(w)] && !onChain[size_t(w)]) {
+            onChain[size_t(w)] = 1;
+            chain.push_back(graph.idAt(w));
             nodes.push_back(w);
-            enter(w);
+            next.push_back(graph.outBegin(w));
         }
     }
     return chains;

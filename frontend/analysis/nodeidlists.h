@@ -34,6 +34,15 @@ public:
     {
         append(Sequence(ids.begin(), ids.size()));
     }
+    // A sequence made of `prefix` followed by `last`.
+    void append(Sequence prefix, Model::NodeId last)
+    {
+        // Chains are short: a plain loop beats a library copy call per chain.
+        for (const Model::NodeId id : prefix)
+            m_ids.push_back(id);
+        m_ids.push_back(last);
+        m_ends.push_back(m_ids.size());
+    }
     // Building a sequence piece by piece: push ids, then close it.
     void push(Model::NodeId id) { m_ids.push_back(id); }
     void close() { m_ends.push_back(m_ids.size()); }
