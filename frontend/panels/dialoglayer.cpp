@@ -54,7 +54,8 @@ void DialogLayer::confirmDialog(const QString &title, const QString &text,
     confirmLayer()->ask(title, text, std::move(done));
 }
 
-void DialogLayer::informDialog(const QString &title, const QString &text, std::function<void()> done)
+void DialogLayer::informDialog(const QString &title, const QString &text,
+                               std::function<void()> done)
 {
     confirmLayer()->inform(title, text, std::move(done));
 }

@@ -31,7 +31,8 @@ public:
     void closeModal(const FormAnswer &answer);
 
     // Yes/no question: "Отмена" (focused) and "Да" in the danger look.
-    void confirmDialog(const QString &title, const QString &text, std::function<void(bool yes)> done);
+    void confirmDialog(const QString &title, const QString &text,
+                       std::function<void(bool yes)> done);
     // Message with "Понятно".
     void informDialog(const QString &title, const QString &text, std::function<void()> done = {});
 

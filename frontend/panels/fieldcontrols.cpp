@@ -120,7 +120,8 @@ void SwatchButton::paintEvent(QPaintEvent *)
     p.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
 }
 
-PalettePicker::PalettePicker(const QList<FormOption> &options, const QString &value, QWidget *parent)
+PalettePicker::PalettePicker(const QList<FormOption> &options, const QString &value,
+                             QWidget *parent)
     : QWidget(parent)
     , m_group(new QButtonGroup(this))
 {

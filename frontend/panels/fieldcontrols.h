@@ -60,7 +60,8 @@ class PalettePicker final : public QWidget
     Q_OBJECT
 
 public:
-    PalettePicker(const QList<FormOption> &options, const QString &value, QWidget *parent = nullptr);
+    PalettePicker(const QList<FormOption> &options, const QString &value,
+                  QWidget *parent = nullptr);
 
     // The active swatch's value; nullopt when none is active.
     std::optional<QString> value() const;

@@ -18,8 +18,8 @@ struct FormOption
 // One field of the form dialog.
 struct FormField
 {
-    QString name;  // key of the field in the answer
-    QString label; // caption above the control
+    QString name;                          // key of the field in the answer
+    QString label;                         // caption above the control
     QString type = QStringLiteral("text"); // "text", "number", "select", "textarea", "palette"
     QString value;
     QString placeholder;

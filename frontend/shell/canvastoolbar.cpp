@@ -79,8 +79,9 @@ CanvasToolbar::CanvasToolbar(QWidget *parent)
         QStringLiteral("Повернуть схему на 90° по часовой стрелке (расстояния между узлами "
                        "сохраняются, подписи остаются горизонтальными)"),
         QStringLiteral("rotateRightButton"), "tool");
-    m_snapAll = addButton(QStringLiteral("К сетке"), QStringLiteral("Выровнять все узлы по сетке 8px"),
-                          QStringLiteral("snapAllButton"), "tool");
+    m_snapAll
+        = addButton(QStringLiteral("К сетке"), QStringLiteral("Выровнять все узлы по сетке 8px"),
+                    QStringLiteral("snapAllButton"), "tool");
 
     auto *snapChip = new QFrame(this);
     snapChip->setProperty("role", QStringLiteral("toolChip"));
@@ -99,8 +100,8 @@ CanvasToolbar::CanvasToolbar(QWidget *parent)
     auto *hintRow = new QHBoxLayout(hint);
     hintRow->setContentsMargins(12, 0, 12, 0);
     hintRow->setSpacing(4);
-    hintRow->addWidget(hintPart(QStringLiteral("Двойной щелчок по полю — подогнать вид. Масштаб:"),
-                                false, hint));
+    hintRow->addWidget(
+        hintPart(QStringLiteral("Двойной щелчок по полю — подогнать вид. Масштаб:"), false, hint));
     hintRow->addWidget(hintPart(QStringLiteral("Ctrl"), true, hint));
     hintRow->addWidget(hintPart(QStringLiteral("+ колёсико."), false, hint));
     m_flow->addWidget(hint, FlowLayout::Role::Normal);

@@ -153,7 +153,8 @@ QWidget *HeaderBar::makeSpecialActions()
     divider->setAttribute(Qt::WA_StyledBackground);
     divider->setFixedSize(1, 28);
     row->addWidget(divider);
-    row->addWidget(commandButton(QStringLiteral("Демо"), QStringLiteral("demoButton"), "demo", group));
+    row->addWidget(
+        commandButton(QStringLiteral("Демо"), QStringLiteral("demoButton"), "demo", group));
     row->addWidget(commandButton(QStringLiteral("О программе"), QStringLiteral("aboutButton"),
                                  "about", group));
     return group;

@@ -83,8 +83,8 @@ bool KeyRouter::handleKey(QWidget *receiver, QEvent *event)
     }
 
     QWidget *focus = QApplication::focusWidget();
-    const bool typing = typingTarget(focus && focus->window() == receiver->window() ? focus
-                                                                                    : receiver);
+    const bool typing
+        = typingTarget(focus && focus->window() == receiver->window() ? focus : receiver);
     if (command && !alt) {
         const bool z = code == Qt::Key_Z || code == KEY_CYR_YA;
         const bool y = code == Qt::Key_Y || code == KEY_CYR_EN;

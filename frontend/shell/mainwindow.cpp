@@ -82,14 +82,13 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
         name.label = QStringLiteral("Имя файла");
         name.value = QString::fromLatin1(Model::DEFAULT_SCHEME_FILE_NAME);
         name.placeholder = name.value;
-        m_dialogs->openModal(QStringLiteral("Сохранить JSON"),
-                             QStringLiteral("Укажите имя файла без расширения — будет добавлено .json."),
-                             {name}, QStringLiteral("Сохранить"),
-                             [answer](const Panels::FormAnswer &typed) {
-                                 answer(typed ? std::optional<QString>(typed->value(
-                                                    QStringLiteral("name")))
-                                              : std::nullopt);
-                             });
+        m_dialogs->openModal(
+            QStringLiteral("Сохранить JSON"),
+            QStringLiteral("Укажите имя файла без расширения — будет добавлено .json."), {name},
+            QStringLiteral("Сохранить"), [answer](const Panels::FormAnswer &typed) {
+                answer(typed ? std::optional<QString>(typed->value(QStringLiteral("name")))
+                             : std::nullopt);
+            });
     });
 
     connect(m_keys, &KeyRouter::saveRequested, m_files, &SchemeFileCommands::saveFile);
@@ -189,11 +188,15 @@ void MainWindow::connectCanvasCard()
     connect(bar->undoButton(), &QPushButton::clicked, this, &MainWindow::undoRequested);
     connect(bar->redoButton(), &QPushButton::clicked, this, &MainWindow::redoRequested);
     connect(bar->clearButton(), &QPushButton::clicked, this, &MainWindow::clearCommand);
-    connect(bar->rotateLeftButton(), &QPushButton::clicked, this, [this] { emit rotateRequested(false); });
-    connect(bar->rotateRightButton(), &QPushButton::clicked, this, [this] { emit rotateRequested(true); });
+    connect(bar->rotateLeftButton(), &QPushButton::clicked, this,
+            [this] { emit rotateRequested(false); });
+    connect(bar->rotateRightButton(), &QPushButton::clicked, this,
+            [this] { emit rotateRequested(true); });
     connect(bar->snapAllButton(), &QPushButton::clicked, this, &MainWindow::snapAllRequested);
-    connect(bar->snapCheckBox(), &QCheckBox::toggled, m_session, &EditorSession::setSnapGridEnabled);
-    connect(m_canvasCard->zoomInButton(), &QPushButton::clicked, this, [this] { emit zoomRequested(ZOOM_IN); });
+    connect(bar->snapCheckBox(), &QCheckBox::toggled, m_session,
+            &EditorSession::setSnapGridEnabled);
+    connect(m_canvasCard->zoomInButton(), &QPushButton::clicked, this,
+            [this] { emit zoomRequested(ZOOM_IN); });
     connect(m_canvasCard->zoomOutButton(), &QPushButton::clicked, this,
             [this] { emit zoomRequested(ZOOM_OUT); });
 }
@@ -279,7 +282,8 @@ AboutDialog *MainWindow::aboutDialog()
     if (!m_about) {
         m_about = new AboutDialog(this);
         connect(m_about, &AboutDialog::shown, m_notice, &TransientNotice::place);
-        connect(m_about, &AboutDialog::checkUpdatesRequested, this, &MainWindow::checkUpdatesRequested);
+        connect(m_about, &AboutDialog::checkUpdatesRequested, this,
+                &MainWindow::checkUpdatesRequested);
     }
     return m_about;
 }

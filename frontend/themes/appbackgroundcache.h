@@ -19,7 +19,8 @@ public:
     using Paint = std::function<void(QPainter &painter, const QRectF &rect)>;
 
     // Draws the cached picture for `themeKey` at `size`, painting it first if needed.
-    void draw(QPainter &painter, const QWidget *widget, const QString &themeKey, const Paint &paint);
+    void draw(QPainter &painter, const QWidget *widget, const QString &themeKey,
+              const Paint &paint);
 
 private:
     struct Entry

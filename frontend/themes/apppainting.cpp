@@ -61,7 +61,8 @@ void paintGlow(QPainter &painter, const QRectF &area, const Glow &glow, qreal op
     const qreal ry = glow.ry * area.height();
     if (rx <= 0 || ry <= 0)
         return;
-    const QPointF centre(area.left() + glow.cx * area.width(), area.top() + glow.cy * area.height());
+    const QPointF centre(area.left() + glow.cx * area.width(),
+                         area.top() + glow.cy * area.height());
     QRadialGradient gradient(QPointF(0, 0), rx);
     QColor clear = glow.color;
     clear.setAlpha(0);

@@ -33,8 +33,10 @@ QString appStyleSheet(const AppTheme &t)
     // No font in any rule: fonts are set once in code (appfonts.h, applyRoleFonts), so a theme
     // switch does not re-shape every text. Ordinary text colour comes from the window's palette.
     s += QStringLiteral("#contentScroll, #content, #mainArea, #sideColumn, #canvasColumn"
-                        " { background: transparent; border: none; color: %1; }\n").arg(text);
-    s += QStringLiteral("QAbstractScrollArea[drawingArea=\"true\"] { background: transparent; border: none; }\n");
+                        " { background: transparent; border: none; color: %1; }\n")
+             .arg(text);
+    s += QStringLiteral(
+        "QAbstractScrollArea[drawingArea=\"true\"] { background: transparent; border: none; }\n");
 
     // Stylesheet colours do not pass from a styled frame to its labels, so labels get theirs.
     s += QStringLiteral("QLabel { color: %1; }\n").arg(text);
@@ -54,15 +56,18 @@ QString appStyleSheet(const AppTheme &t)
     s += QStringLiteral("#headerBand QPushButton[look=\"teal\"], QPushButton[look=\"teal\"]"
                         " { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #14b8a6,"
                         " stop:1 #2dd4bf); color: #042f2e; border: none; }\n");
-    s += QStringLiteral("#headerBand QPushButton[look=\"demo\"] { background: qlineargradient(x1:0,"
-                        " y1:0, x2:1, y2:1, stop:0 rgba(34, 211, 238, 82), stop:1 rgba(59, 130, 246,"
-                        " 82)); border: 1px solid rgba(56, 189, 248, 140); }\n");
-    s += QStringLiteral("#headerBand QPushButton[look=\"about\"] { background: qlineargradient(x1:0,"
-                        " y1:0, x2:1, y2:1, stop:0 rgba(168, 85, 247, 87), stop:1 rgba(244, 114, 182,"
-                        " 82)); border: 1px solid rgba(216, 180, 254, 153); }\n");
+    s += QStringLiteral(
+        "#headerBand QPushButton[look=\"demo\"] { background: qlineargradient(x1:0,"
+        " y1:0, x2:1, y2:1, stop:0 rgba(34, 211, 238, 82), stop:1 rgba(59, 130, 246,"
+        " 82)); border: 1px solid rgba(56, 189, 248, 140); }\n");
+    s += QStringLiteral(
+        "#headerBand QPushButton[look=\"about\"] { background: qlineargradient(x1:0,"
+        " y1:0, x2:1, y2:1, stop:0 rgba(168, 85, 247, 87), stop:1 rgba(244, 114, 182,"
+        " 82)); border: 1px solid rgba(216, 180, 254, 153); }\n");
     s += QStringLiteral("#specialDivider { background: %1; }\n").arg(qssColor(t.topBorder));
-    s += QStringLiteral("#themeSelector { border-radius: %1px; padding: 0 14px; min-width: 110px;"
-                        " background: %2; color: #ffffff; border: 1px solid rgba(255, 255, 255, 51); }\n")
+    s += QStringLiteral(
+             "#themeSelector { border-radius: %1px; padding: 0 14px; min-width: 110px;"
+             " background: %2; color: #ffffff; border: 1px solid rgba(255, 255, 255, 51); }\n")
              .arg(radius(SELECTOR_H), qssColor(t.btnGhost));
     s += QStringLiteral("#themeSelector::drop-down { border: none; width: 22px; }\n");
     s += QStringLiteral("#themeSelector QAbstractItemView { background: %1; color: %2;"
@@ -72,74 +77,95 @@ QString appStyleSheet(const AppTheme &t)
     // Window controls: square, flat; the close button turns red.
     s += QStringLiteral("#windowControls QPushButton { border: none; border-radius: 0; padding: 0;"
                         " background: transparent; color: #ffffff; }\n");
-    s += QStringLiteral("#windowControls QPushButton:hover { background: rgba(255, 255, 255, 26); }\n");
-    s += QStringLiteral("#windowControls QPushButton:pressed { background: rgba(255, 255, 255, 46); }\n");
+    s += QStringLiteral(
+        "#windowControls QPushButton:hover { background: rgba(255, 255, 255, 26); }\n");
+    s += QStringLiteral(
+        "#windowControls QPushButton:pressed { background: rgba(255, 255, 255, 46); }\n");
     s += QStringLiteral("#windowControls #closeButton:hover { background: %1; color: #ffffff; }\n")
              .arg(Fixed::closeHover.name());
-    s += QStringLiteral("#windowControls #closeButton:pressed { background: %1; color: #ffffff; }\n")
+    s += QStringLiteral(
+             "#windowControls #closeButton:pressed { background: %1; color: #ffffff; }\n")
              .arg(Fixed::closePressed.name());
 
     // Translucent surfaces.
-    s += QStringLiteral("QFrame[role=\"panel\"] { background: %1; border: 1px solid %2; border-radius: %3px;"
-                        " color: %4; }\n")
+    s += QStringLiteral(
+             "QFrame[role=\"panel\"] { background: %1; border: 1px solid %2; border-radius: %3px;"
+             " color: %4; }\n")
              .arg(card, border)
              .arg(RADIUS_LG)
              .arg(text);
-    s += QStringLiteral("QLabel[role=\"panelSub\"], QLabel[role=\"dialogSub\"], QLabel[role=\"muted\"] { color: %1;"
+    s += QStringLiteral("QLabel[role=\"panelSub\"], QLabel[role=\"dialogSub\"], "
+                        "QLabel[role=\"muted\"] { color: %1;"
                         " }\n")
              .arg(muted);
     s += QStringLiteral("QLabel[role=\"fieldLabel\"] { color: %1; }\n").arg(muted);
-    s += QStringLiteral("QWidget[role=\"statsBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QWidget[role=\"statsBox\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px; }\n")
              .arg(card, border)
              .arg(RADIUS_MD);
     s += QStringLiteral("QWidget[role=\"statsBox\"] QLabel { color: %1; }\n").arg(muted);
     s += QStringLiteral("QWidget[role=\"statsBox\"] QLabel[value=\"true\"] { color: %1; }\n")
              .arg(text);
-    s += QStringLiteral("QFrame[role=\"dialogCard\"] { background: %1; border: 1px solid %2; border-radius: 24px;"
+    s += QStringLiteral("QFrame[role=\"dialogCard\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: 24px;"
                         " color: %3; }\n")
-             .arg(qssColor(t.light ? QColor(255, 255, 255, 245) : mixColors(t.card, t.appBg0, 0.55)),
-                  border, text);
-    s += QStringLiteral("QFrame[role=\"dialogCard\"][mode=\"inform\"] { border: 1px solid %1; }\n").arg(informBorder);
-    s += QStringLiteral("QLabel[role=\"notice\"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                        " stop:0 #0f172a, stop:1 #1e293b); color: #ffffff; border-radius: %1px;"
-                        " padding: 12px 18px; }\n")
+             .arg(
+                 qssColor(t.light ? QColor(255, 255, 255, 245) : mixColors(t.card, t.appBg0, 0.55)),
+                 border, text);
+    s += QStringLiteral("QFrame[role=\"dialogCard\"][mode=\"inform\"] { border: 1px solid %1; }\n")
+             .arg(informBorder);
+    s += QStringLiteral(
+             "QLabel[role=\"notice\"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+             " stop:0 #0f172a, stop:1 #1e293b); color: #ffffff; border-radius: %1px;"
+             " padding: 12px 18px; }\n")
              .arg(RADIUS_MD);
-    s += QStringLiteral("QFrame[role=\"toolChip\"] { background: %1; border: 1px solid %2; border-radius: %3px;"
+    s += QStringLiteral("QFrame[role=\"toolChip\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px;"
                         " padding: 0 12px; }\n")
              .arg(card, border, radius(TOOL_BUTTON_H));
     s += QStringLiteral("QFrame[role=\"toolChip\"] QLabel { color: %1; }\n").arg(muted);
     s += QStringLiteral("QFrame[role=\"toolChip\"] QLabel[role=\"hintKey\"] { color: %1; }\n")
              .arg(text);
-    s += QStringLiteral("QFrame[role=\"emptyNote\"] { background: %1; border: 1px dashed %2; border-radius: %3px;"
+    s += QStringLiteral("QFrame[role=\"emptyNote\"] { background: %1; border: 1px dashed %2; "
+                        "border-radius: %3px;"
                         " padding: 16px; color: %4; }\n")
              .arg(faint, border)
              .arg(RADIUS_MD)
              .arg(muted);
-    s += QStringLiteral("QFrame[role=\"errorBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QFrame[role=\"errorBox\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px; }\n")
              .arg(qssColor(mixColors(t.danger, Qt::transparent, 0.12)),
                   qssColor(mixColors(t.danger, Qt::transparent, 0.5)))
              .arg(RADIUS_MD);
-    s += QStringLiteral("QFrame[role=\"summaryBox\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QFrame[role=\"summaryBox\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px; }\n")
              .arg(qssGradient(t.summaryBox), border)
              .arg(RADIUS_MD);
     if (t.summaryRow.isValid())
-        s += QStringLiteral("QFrame[role=\"summaryRow\"] { background: %1; }\n").arg(qssColor(t.summaryRow));
-    s += QStringLiteral("QLabel[role=\"badge\"] { background: rgba(56, 189, 248, 38); border: 1px solid"
-                        " rgba(56, 189, 248, 64); color: %1; border-radius: 11px; padding: 2px 10px; }\n")
+        s += QStringLiteral("QFrame[role=\"summaryRow\"] { background: %1; }\n")
+                 .arg(qssColor(t.summaryRow));
+    s += QStringLiteral(
+             "QLabel[role=\"badge\"] { background: rgba(56, 189, 248, 38); border: 1px solid"
+             " rgba(56, 189, 248, 64); color: %1; border-radius: 11px; padding: 2px 10px; }\n")
              .arg(accent);
-    s += QStringLiteral("QLabel[role=\"chipCompany\"] { background: %1; color: %2; border-radius: 9px;"
-                        " padding: 1px 8px; }\n")
+    s += QStringLiteral(
+             "QLabel[role=\"chipCompany\"] { background: %1; color: %2; border-radius: 9px;"
+             " padding: 1px 8px; }\n")
              .arg(qssGradient(t.companyChip), qssColor(t.companyChipText));
-    s += QStringLiteral("QLabel[role=\"chipPerson\"] { background: %1; color: %2; border-radius: 9px;"
-                        " padding: 1px 8px; }\n")
+    s += QStringLiteral(
+             "QLabel[role=\"chipPerson\"] { background: %1; color: %2; border-radius: 9px;"
+             " padding: 1px 8px; }\n")
              .arg(qssGradient(t.personChip), qssColor(t.personChipText));
-    s += QStringLiteral("QAbstractButton[role=\"filterChip\"][active=\"true\"] { background: %1; color: %2;"
-                        " border: 2px solid rgba(56, 189, 248, 51); }\n")
+    s += QStringLiteral(
+             "QAbstractButton[role=\"filterChip\"][active=\"true\"] { background: %1; color: %2;"
+             " border: 2px solid rgba(56, 189, 248, 51); }\n")
              .arg(qssColor(t.filterChipActive), orDefault(t.filterChipActiveText, t.text));
-    s += QStringLiteral("QFrame[role=\"resultItem\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+    s += QStringLiteral("QFrame[role=\"resultItem\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px; }\n")
              .arg(orDefault(t.resultItem, t.inputBg), border)
              .arg(RADIUS_MD);
-    s += QStringLiteral("QLabel[role=\"matrixHeader\"] { background: %1; }\n").arg(orDefault(t.matrixHeader, t.card));
+    s += QStringLiteral("QLabel[role=\"matrixHeader\"] { background: %1; }\n")
+             .arg(orDefault(t.matrixHeader, t.card));
     s += QStringLiteral("QLabel[role=\"matrixActive\"] { background: %1; color: %2; }\n")
              .arg(qssColor(t.matrixActive), orDefault(t.matrixActiveText, t.text));
 
@@ -148,29 +174,34 @@ QString appStyleSheet(const AppTheme &t)
                         " background: %2; border: 1px solid %3; color: %4; }\n")
              .arg(radius(DIALOG_BUTTON_H), input, border, text);
     s += QStringLiteral("QPushButton:hover { border-color: %1; }\n").arg(accent);
-    s += QStringLiteral("QPushButton[look=\"primary\"] { background: %1; color: #1c1917; border: none; }\n")
+    s += QStringLiteral(
+             "QPushButton[look=\"primary\"] { background: %1; color: #1c1917; border: none; }\n")
              .arg(gold);
     s += QStringLiteral("QPushButton[look=\"danger\"] { background: %1; color: #ffffff;"
                         " border: 1px solid rgba(248, 113, 113, 115); }\n")
              .arg(danger);
-    s += QStringLiteral("QPushButton[look=\"tool\"] { border-radius: %1px; padding: 0 14px; background: %2;"
-                        " border: 1px solid %3; color: %4; }\n")
+    s += QStringLiteral(
+             "QPushButton[look=\"tool\"] { border-radius: %1px; padding: 0 14px; background: %2;"
+             " border: 1px solid %3; color: %4; }\n")
              .arg(radius(TOOL_BUTTON_H), card, border, text);
     s += QStringLiteral("QPushButton[look=\"tool\"]:hover, QPushButton[look=\"zoom\"]:hover"
                         " { border-color: %1; }\n")
              .arg(accent);
-    s += QStringLiteral("QPushButton[look=\"toolDanger\"] { border-radius: %1px; padding: 0 14px;"
-                        " background: rgba(127, 29, 29, 64); border: 1px solid rgba(248, 113, 113, 115);"
-                        " color: #fecaca; }\n")
+    s += QStringLiteral(
+             "QPushButton[look=\"toolDanger\"] { border-radius: %1px; padding: 0 14px;"
+             " background: rgba(127, 29, 29, 64); border: 1px solid rgba(248, 113, 113, 115);"
+             " color: #fecaca; }\n")
              .arg(radius(TOOL_BUTTON_H));
-    s += QStringLiteral("QPushButton[look=\"zoom\"] { border-radius: %1px; padding: 0; background: %2;"
-                        " border: 1px solid %3; color: %4; }\n")
+    s += QStringLiteral(
+             "QPushButton[look=\"zoom\"] { border-radius: %1px; padding: 0; background: %2;"
+             " border: 1px solid %3; color: %4; }\n")
              .arg(radius(ZOOM_BUTTON_SIZE), card, border, text);
 
     // Fields.
-    s += QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox"
-                        " { background: %1; border: 1px solid %2; border-radius: %3px; padding: 8px 12px;"
-                        " color: %4; selection-background-color: %5; }\n")
+    s += QStringLiteral(
+             "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox"
+             " { background: %1; border: 1px solid %2; border-radius: %3px; padding: 8px 12px;"
+             " color: %4; selection-background-color: %5; }\n")
              .arg(input, border)
              .arg(RADIUS_MD)
              .arg(text, accent);
@@ -178,8 +209,9 @@ QString appStyleSheet(const AppTheme &t)
                         " { border-color: %1; }\n")
              .arg(accent);
     s += QStringLiteral("QComboBox::drop-down { border: none; width: 24px; }\n");
-    s += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
-                        " selection-background-color: %4; }\n")
+    s += QStringLiteral(
+             "QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
+             " selection-background-color: %4; }\n")
              .arg(qssColor(t.light ? QColor(Qt::white) : t.appBg0), text, border, hoverTint);
     s += QStringLiteral("QCheckBox { color: %1; spacing: 8px; }\n").arg(text);
     s += QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; border-radius: 5px;"
@@ -190,17 +222,22 @@ QString appStyleSheet(const AppTheme &t)
              .arg(border);
 
     // Scroll bars: 11 px, a fully rounded thumb inset by 2 px.
-    s += QStringLiteral("QScrollBar:vertical { background: %1; width: 11px; margin: 0; border-radius: 5px; }\n"
-                        "QScrollBar:horizontal { background: %1; height: 11px; margin: 0; border-radius: 5px; }\n")
+    s += QStringLiteral(
+             "QScrollBar:vertical { background: %1; width: 11px; margin: 0; border-radius: 5px; }\n"
+             "QScrollBar:horizontal { background: %1; height: 11px; margin: 0; border-radius: 5px; "
+             "}\n")
              .arg(qssColor(t.scrollTrack));
-    s += QStringLiteral("QScrollBar::handle:vertical { background: %1; min-height: 32px; margin: 2px;"
-                        " border-radius: 3px; }\n"
-                        "QScrollBar::handle:horizontal { background: %1; min-width: 32px; margin: 2px;"
-                        " border-radius: 3px; }\n")
+    s += QStringLiteral(
+             "QScrollBar::handle:vertical { background: %1; min-height: 32px; margin: 2px;"
+             " border-radius: 3px; }\n"
+             "QScrollBar::handle:horizontal { background: %1; min-width: 32px; margin: 2px;"
+             " border-radius: 3px; }\n")
              .arg(qssColor(t.scrollThumb));
-    s += QStringLiteral("QScrollBar::handle:hover { background: %1; }\n").arg(qssColor(t.scrollThumbHover));
-    s += QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
-                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n");
+    s += QStringLiteral("QScrollBar::handle:hover { background: %1; }\n")
+             .arg(qssColor(t.scrollThumbHover));
+    s += QStringLiteral(
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n");
     return s;
 }
 

@@ -70,9 +70,9 @@ struct AppTheme
     QColor matrixActive;
     QColor matrixActiveText; // invalid: the ordinary text colour
     AngleGradient summaryBox;
-    QColor summaryRow;  // invalid: none
-    QColor emptyNote;   // invalid: a faint tint
-    QColor resultItem;  // invalid: the input colour
+    QColor summaryRow; // invalid: none
+    QColor emptyNote;  // invalid: a faint tint
+    QColor resultItem; // invalid: the input colour
     AngleGradient companyChip;
     QColor companyChipText;
     AngleGradient personChip;

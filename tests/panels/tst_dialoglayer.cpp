@@ -42,9 +42,10 @@ private:
 
 namespace {
 
-const QList<FormOption> OPTIONS{{QStringLiteral("a"), QStringLiteral("Альфа"), QStringLiteral("#38bdf8")},
-                                {QStringLiteral("b"), QStringLiteral("Бета"), QStringLiteral("#fbbf24")},
-                                {QStringLiteral("c"), QStringLiteral("Гамма"), QStringLiteral("#a78bfa")}};
+const QList<FormOption> OPTIONS{
+    {QStringLiteral("a"), QStringLiteral("Альфа"), QStringLiteral("#38bdf8")},
+    {QStringLiteral("b"), QStringLiteral("Бета"), QStringLiteral("#fbbf24")},
+    {QStringLiteral("c"), QStringLiteral("Гамма"), QStringLiteral("#a78bfa")}};
 
 FormField field(const char *type, const QString &value)
 {
@@ -84,34 +85,36 @@ void tst_DialogLayer::formAnswers_data()
     QTest::addColumn<bool>("present");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("text kept as typed") << field("text", QString()) << QStringLiteral(" Иванов <b> ")
-                                        << true << QStringLiteral(" Иванов <b> ");
-    QTest::newRow("text initial value") << field("text", QStringLiteral("tenuro-graph"))
-                                        << QStringLiteral("-") << true << QStringLiteral("tenuro-graph");
-    QTest::newRow("number with comma") << field("number", QString()) << QStringLiteral("12,5")
-                                       << true << QStringLiteral("12.5");
-    QTest::newRow("number not a number") << field("number", QStringLiteral("5"))
-                                         << QStringLiteral("пять") << true << QString();
-    QTest::newRow("number two points") << field("number", QString()) << QStringLiteral("1.2.3")
-                                       << true << QString();
-    QTest::newRow("number above max unchanged") << field("number", QString()) << QStringLiteral("250")
-                                                << true << QStringLiteral("250");
+    QTest::newRow("text kept as typed")
+        << field("text", QString()) << QStringLiteral(" Иванов <b> ") << true
+        << QStringLiteral(" Иванов <b> ");
+    QTest::newRow("text initial value")
+        << field("text", QStringLiteral("tenuro-graph")) << QStringLiteral("-") << true
+        << QStringLiteral("tenuro-graph");
+    QTest::newRow("number with comma")
+        << field("number", QString()) << QStringLiteral("12,5") << true << QStringLiteral("12.5");
+    QTest::newRow("number not a number")
+        << field("number", QStringLiteral("5")) << QStringLiteral("пять") << true << QString();
+    QTest::newRow("number two points")
+        << field("number", QString()) << QStringLiteral("1.2.3") << true << QString();
+    QTest::newRow("number above max unchanged")
+        << field("number", QString()) << QStringLiteral("250") << true << QStringLiteral("250");
     QTest::newRow("number empty") << field("number", QString()) << QStringLiteral("-") << true
                                   << QString();
     QTest::newRow("select initial") << field("select", QStringLiteral("b")) << QStringLiteral("-")
                                     << true << QStringLiteral("b");
     QTest::newRow("select chosen") << field("select", QStringLiteral("b")) << QStringLiteral("c")
                                    << true << QStringLiteral("c");
-    QTest::newRow("select unmatched, none chosen") << field("select", QStringLiteral("zz"))
-                                                   << QStringLiteral("-") << false << QString();
+    QTest::newRow("select unmatched, none chosen")
+        << field("select", QStringLiteral("zz")) << QStringLiteral("-") << false << QString();
     QTest::newRow("textarea lines") << field("textarea", QString()) << QStringLiteral("одна\nдве")
                                     << true << QStringLiteral("одна\nдве");
     QTest::newRow("palette initial") << field("palette", QStringLiteral("a")) << QStringLiteral("-")
                                      << true << QStringLiteral("a");
     QTest::newRow("palette clicked") << field("palette", QStringLiteral("a")) << QStringLiteral("c")
                                      << true << QStringLiteral("c");
-    QTest::newRow("palette none active") << field("palette", QStringLiteral("zz"))
-                                         << QStringLiteral("-") << false << QString();
+    QTest::newRow("palette none active")
+        << field("palette", QStringLiteral("zz")) << QStringLiteral("-") << false << QString();
 }
 
 void tst_DialogLayer::formAnswers()
@@ -200,8 +203,7 @@ void tst_DialogLayer::reopeningReplacesTheRequest()
                          QString(), [&](const FormAnswer &) { ++first; });
     auto *oldControl = m_dialogs->form()->control(QStringLiteral("f"));
     m_dialogs->openModal(QStringLiteral("Сохранить JSON"), QString(),
-                         {field("text", QStringLiteral("2"))}, QString(),
-                         [&](const FormAnswer &a) {
+                         {field("text", QStringLiteral("2"))}, QString(), [&](const FormAnswer &a) {
                              ++second;
                              QCOMPARE(a->value(QStringLiteral("f")), QStringLiteral("2"));
                          });
@@ -267,8 +269,8 @@ void tst_DialogLayer::confirmAnswers()
                          [&](const FormAnswer &) { ++formCalls; });
     int calls = 0;
     bool answer = !expected;
-    m_dialogs->confirmDialog(QStringLiteral("Очистка схемы"), QStringLiteral("Первая строка\nвторая"),
-                             [&](bool yes) {
+    m_dialogs->confirmDialog(QStringLiteral("Очистка схемы"),
+                             QStringLiteral("Первая строка\nвторая"), [&](bool yes) {
                                  ++calls;
                                  answer = yes;
                              });

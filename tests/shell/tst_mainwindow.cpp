@@ -109,7 +109,9 @@ void tst_MainWindow::startWindow()
 void tst_MainWindow::loadTwoNodes()
 {
     m_window->session().load(
-        Model::parseJson(QByteArray(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"}],"edges":[],"nextId":3})"))
+        Model::parseJson(
+            QByteArray(
+                R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"}],"edges":[],"nextId":3})"))
             .value,
         false);
 }
@@ -122,12 +124,12 @@ void tst_MainWindow::headerCaptionsAndTooltips()
         captions << b->text();
     QCOMPARE(captions,
              strings({"+ Компания", "+ Физлицо", "+ Связь", "Сохранить JSON", "Загрузить JSON",
-                          "PNG", "PDF", "Структура на подпись", "Демо", "О программе", "—", "□",
-                          "✕"}));
+                      "PNG", "PDF", "Структура на подпись", "Демо", "О программе", "—", "□", "✕"}));
     QCOMPARE(header->minimiseButton()->toolTip(), QStringLiteral("Свернуть"));
     QCOMPARE(header->maximiseButton()->toolTip(), QStringLiteral("Развернуть"));
     QCOMPARE(header->closeButton()->toolTip(), QStringLiteral("Закрыть"));
-    QCOMPARE(header->closeButton()->parentWidget()->accessibleName(), QStringLiteral("Управление окном"));
+    QCOMPARE(header->closeButton()->parentWidget()->accessibleName(),
+             QStringLiteral("Управление окном"));
 
     QComboBox *themes = header->themeSelector();
     QCOMPARE(themes->toolTip(), QStringLiteral("Цветовая схема интерфейса"));
@@ -138,15 +140,18 @@ void tst_MainWindow::headerCaptionsAndTooltips()
     }
     QCOMPARE(entries, strings({"Aurora", "Midnight", "Paper", "Ocean", "Sunset", "Forest"}));
     QCOMPARE(keys, strings({"aurora", "midnight", "paper", "ocean", "sunset", "forest"}));
-    QCOMPARE(header->findChild<QLabel *>(QStringLiteral("themeCaption"))->text(), QStringLiteral("Тема"));
-    QCOMPARE(header->findChild<QLabel *>(QStringLiteral("appTitle"))->text(), QStringLiteral("Tenuro"));
+    QCOMPARE(header->findChild<QLabel *>(QStringLiteral("themeCaption"))->text(),
+             QStringLiteral("Тема"));
+    QCOMPARE(header->findChild<QLabel *>(QStringLiteral("appTitle"))->text(),
+             QStringLiteral("Tenuro"));
     QCOMPARE(header->findChild<QLabel *>(QStringLiteral("appSubtitle"))->text(),
              QStringLiteral("Десктоп · схема, риски, экспорт"));
 
     // The window controls sit in the top-right corner, the special actions right of the commands.
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    const QPoint close = header->closeButton()->mapTo(header, QPoint(header->closeButton()->width(), 0));
+    const QPoint close
+        = header->closeButton()->mapTo(header, QPoint(header->closeButton()->width(), 0));
     QCOMPARE(close, QPoint(header->width(), 0));
     QCOMPARE(header->closeButton()->size(), QSize(46, 38));
 }
@@ -162,19 +167,21 @@ void tst_MainWindow::canvasCardCaptionsAndTooltips()
     QCOMPARE(captions, strings({"Отменить", "Очистить", "Вернуть", "↺ 90°", "↻ 90°", "К сетке"}));
     QCOMPARE(tips,
              strings({"Отменить (Ctrl+Z)", "Очистить схему", "Вернуть (Ctrl+Y)",
-                          "Повернуть схему на 90° против часовой стрелки (расстояния между узлами "
-                          "сохраняются, подписи остаются горизонтальными)",
-                          "Повернуть схему на 90° по часовой стрелке (расстояния между узлами "
-                          "сохраняются, подписи остаются горизонтальными)",
-                          "Выровнять все узлы по сетке 8px"}));
+                      "Повернуть схему на 90° против часовой стрелки (расстояния между узлами "
+                      "сохраняются, подписи остаются горизонтальными)",
+                      "Повернуть схему на 90° по часовой стрелке (расстояния между узлами "
+                      "сохраняются, подписи остаются горизонтальными)",
+                      "Выровнять все узлы по сетке 8px"}));
     QCOMPARE(bar->accessibleName(), QStringLiteral("Действия над схемой"));
     QCOMPARE(bar->snapCheckBox()->text(), QStringLiteral("Привязка к сетке при перетаскивании"));
     QVERIFY(!bar->snapCheckBox()->isChecked());
 
     QStringList hint;
-    for (QLabel *l : bar->findChild<QWidget *>(QStringLiteral("zoomHint"))->findChildren<QLabel *>())
+    for (QLabel *l :
+         bar->findChild<QWidget *>(QStringLiteral("zoomHint"))->findChildren<QLabel *>())
         hint << l->text();
-    QCOMPARE(hint, strings({"Двойной щелчок по полю — подогнать вид. Масштаб:", "Ctrl", "+ колёсико."}));
+    QCOMPARE(hint,
+             strings({"Двойной щелчок по полю — подогнать вид. Масштаб:", "Ctrl", "+ колёсико."}));
     QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("hintKey"))->text(), QStringLiteral("Ctrl"));
 
     // Nothing to undo: shown at 45 % and deaf to clicks.
@@ -192,7 +199,8 @@ void tst_MainWindow::canvasCardCaptionsAndTooltips()
     QCOMPARE(m_window->canvasCard()->zoomInButton()->text(), QStringLiteral("+"));
     QCOMPARE(m_window->canvasCard()->zoomInButton()->accessibleName(), QStringLiteral("Увеличить"));
     QCOMPARE(m_window->canvasCard()->zoomOutButton()->text(), QStringLiteral("−"));
-    QCOMPARE(m_window->canvasCard()->zoomOutButton()->accessibleName(), QStringLiteral("Уменьшить"));
+    QCOMPARE(m_window->canvasCard()->zoomOutButton()->accessibleName(),
+             QStringLiteral("Уменьшить"));
     QTest::mouseClick(m_window->canvasCard()->zoomOutButton(), Qt::LeftButton);
     QCOMPARE(zoom.value(0).value(0).toDouble(), 0.87);
 
@@ -207,7 +215,8 @@ void tst_MainWindow::canvasCardCaptionsAndTooltips()
 
     // The snap checkbox sets the flag at once and queues no save.
     startWindow();
-    QTest::mouseClick(bar->snapCheckBox(), Qt::LeftButton, {}, QPoint(8, bar->snapCheckBox()->height() / 2));
+    QTest::mouseClick(bar->snapCheckBox(), Qt::LeftButton, {},
+                      QPoint(8, bar->snapCheckBox()->height() / 2));
     QVERIFY(m_window->session().snapGridEnabled());
     QVERIFY(!m_window->session().saveIsPending());
 }
@@ -220,14 +229,14 @@ void tst_MainWindow::sidePanelTexts()
         subtexts << panel->subtextLabel()->text();
     }
     QCOMPARE(headings, strings({"Расчёт владения", "Анализ структуры", "Дерево владения",
-                                    "Результаты", "Цепочки", "Участники"}));
-    QCOMPARE(subtexts,
-             strings({"Источник, цель и подсветка цепочек на схеме.",
-                          "Предупреждения о рисках, юридические подсказки и матрица уровней (по "
-                          "данным схемы).",
-                          "Иерархия по связям владения. Клик — выделить, двойной — редактировать.",
-                          "Доли по выбранной цели.", "Подсветка отдельных путей.",
-                          "Список узлов схемы."}));
+                                "Результаты", "Цепочки", "Участники"}));
+    QCOMPARE(
+        subtexts,
+        strings({"Источник, цель и подсветка цепочек на схеме.",
+                 "Предупреждения о рисках, юридические подсказки и матрица уровней (по "
+                 "данным схемы).",
+                 "Иерархия по связям владения. Клик — выделить, двойной — редактировать.",
+                 "Доли по выбранной цели.", "Подсветка отдельных путей.", "Список узлов схемы."}));
     QCOMPARE(m_window->sidePanel(Shell::SidePanelId::Chains)->headingLabel()->text(),
              QStringLiteral("Цепочки"));
 }
@@ -300,22 +309,29 @@ void tst_MainWindow::keys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("expected"); // the request the window raises, or "" for none
-    QTest::addColumn<QString>("fieldText"); // the field's text afterwards ("abc" typed, cursor at 1)
+    QTest::addColumn<QString>(
+        "fieldText"); // the field's text afterwards ("abc" typed, cursor at 1)
 
     const int ctrl = Qt::ControlModifier;
     const int shift = Qt::ShiftModifier;
     const int alt = Qt::AltModifier;
-    QTest::newRow("Delete outside fields") << false << int(Qt::Key_Delete) << 0 << s("delete") << s("abc");
-    QTest::newRow("Delete in a field edits it") << true << int(Qt::Key_Delete) << 0 << s("") << s("ac");
+    QTest::newRow("Delete outside fields")
+        << false << int(Qt::Key_Delete) << 0 << s("delete") << s("abc");
+    QTest::newRow("Delete in a field edits it")
+        << true << int(Qt::Key_Delete) << 0 << s("") << s("ac");
     QTest::newRow("Ctrl+Z undoes") << false << int(Qt::Key_Z) << ctrl << s("undo") << s("abc");
     // The field's own undo takes back the typing.
     QTest::newRow("Ctrl+Z in a field") << true << int(Qt::Key_Z) << ctrl << s("") << s("");
     QTest::newRow("Ctrl+Y redoes") << false << int(Qt::Key_Y) << ctrl << s("redo") << s("abc");
-    QTest::newRow("Ctrl+Shift+Y redoes") << false << int(Qt::Key_Y) << (ctrl | shift) << s("redo") << s("abc");
-    QTest::newRow("Ctrl+Shift+Z redoes") << false << int(Qt::Key_Z) << (ctrl | shift) << s("redo") << s("abc");
-    QTest::newRow("Ctrl+Alt+Z nothing") << false << int(Qt::Key_Z) << (ctrl | alt) << s("") << s("abc");
+    QTest::newRow("Ctrl+Shift+Y redoes")
+        << false << int(Qt::Key_Y) << (ctrl | shift) << s("redo") << s("abc");
+    QTest::newRow("Ctrl+Shift+Z redoes")
+        << false << int(Qt::Key_Z) << (ctrl | shift) << s("redo") << s("abc");
+    QTest::newRow("Ctrl+Alt+Z nothing")
+        << false << int(Qt::Key_Z) << (ctrl | alt) << s("") << s("abc");
     QTest::newRow("Escape") << false << int(Qt::Key_Escape) << 0 << s("escape") << s("abc");
-    QTest::newRow("Escape in a field") << true << int(Qt::Key_Escape) << 0 << s("escape") << s("abc");
+    QTest::newRow("Escape in a field")
+        << true << int(Qt::Key_Escape) << 0 << s("escape") << s("abc");
 }
 
 void tst_MainWindow::keys()
@@ -338,7 +354,8 @@ void tst_MainWindow::keys()
     name.label = QStringLiteral("Название");
     m_window->dialogs().openModal(QStringLiteral("Узел"), QString(), {name}, QString(),
                                   [](const Panels::FormAnswer &) {});
-    auto *field = qobject_cast<QLineEdit *>(m_window->dialogs().form()->control(QStringLiteral("name")));
+    auto *field
+        = qobject_cast<QLineEdit *>(m_window->dialogs().form()->control(QStringLiteral("name")));
     QTest::keyClicks(field, QStringLiteral("abc"));
     field->setCursorPosition(1);
     QWidget *target = field;
@@ -412,17 +429,17 @@ void tst_MainWindow::aboutDialog()
     QTest::mouseClick(m_window->header()->button(QStringLiteral("aboutButton")), Qt::LeftButton);
     Shell::AboutDialog *about = m_window->aboutDialog();
     QVERIFY(about->isVisible());
-    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("aboutTitle"))->text(), QStringLiteral("О программе"));
+    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("aboutTitle"))->text(),
+             QStringLiteral("О программе"));
     QStringList items;
     for (QLabel *l : about->featureItems())
         items << l->text();
-    QCOMPARE(items,
-             strings({"Построение схем владения с компаниями и физлицами.",
-                          "Добавление/редактирование связей владения и ЕИО.",
-                          "Расчёт итоговой доли владения по всем цепочкам.",
-                          "Подсветка путей на схеме и визуальный анализ структуры.",
-                          "Автосохранение, undo/redo, выравнивание и управление компоновкой.",
-                          "Экспорт в JSON, PNG, PDF и документ для подписи в RTF."}));
+    QCOMPARE(items, strings({"Построение схем владения с компаниями и физлицами.",
+                             "Добавление/редактирование связей владения и ЕИО.",
+                             "Расчёт итоговой доли владения по всем цепочкам.",
+                             "Подсветка путей на схеме и визуальный анализ структуры.",
+                             "Автосохранение, undo/redo, выравнивание и управление компоновкой.",
+                             "Экспорт в JSON, PNG, PDF и документ для подписи в RTF."}));
     QVERIFY(about->card()->width() <= 760);
     QCOMPARE(about->checkUpdatesButton()->text(), QStringLiteral("Проверить обновления"));
     QVERIFY(about->resultArea()->isHidden());
@@ -498,9 +515,11 @@ void tst_MainWindow::themeSwitchToPaper()
 
 void tst_MainWindow::themeRestoredAtStartup()
 {
-    m_host->stored = QStringLiteral(R"({"theme":"ocean","graph":{"nodes":[],"edges":[],"nextId":1}})");
+    m_host->stored
+        = QStringLiteral(R"({"theme":"ocean","graph":{"nodes":[],"edges":[],"nextId":1}})");
     startWindow();
-    QCOMPARE(m_window->header()->themeSelector()->currentData().toString(), QStringLiteral("ocean"));
+    QCOMPARE(m_window->header()->themeSelector()->currentData().toString(),
+             QStringLiteral("ocean"));
     QCOMPARE(m_window->palette().color(QPalette::Window), QColor(0x04, 0x2f, 0x2e));
     QVERIFY(!m_window->session().saveIsPending());
 }

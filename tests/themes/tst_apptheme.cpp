@@ -34,10 +34,10 @@ void tst_AppTheme::themesInSelectorOrder()
     for (const AppTheme &theme : APP_THEMES()) {
         keys << theme.key;
         // Every plain token is set in every theme.
-        for (const QColor &c : {theme.appBg0, theme.topBorder, theme.text, theme.textMuted,
-                                theme.card, theme.cardBorder, theme.accent, theme.accent2,
-                                theme.gold, theme.danger, theme.canvasGrid, theme.btnGhost,
-                                theme.inputBg})
+        for (const QColor &c :
+             {theme.appBg0, theme.topBorder, theme.text, theme.textMuted, theme.card,
+              theme.cardBorder, theme.accent, theme.accent2, theme.gold, theme.danger,
+              theme.canvasGrid, theme.btnGhost, theme.inputBg})
             QVERIFY2(c.isValid(), qPrintable(theme.key));
         QVERIFY(theme.appBg1.stops.size() >= 2 && theme.topBar.stops.size() >= 2
                 && theme.canvasBg.stops.size() >= 2 && !theme.appMesh.isEmpty());
@@ -65,7 +65,8 @@ void tst_AppTheme::paperIsLightWithAColouredHeader()
     p.end();
     const QColor start = band.pixelColor(0, 0);
     const QColor end = band.pixelColor(399, 97);
-    QVERIFY2(qAbs(start.red() - 0x1e) <= 3 && qAbs(start.blue() - 0x5f) <= 3, qPrintable(start.name()));
+    QVERIFY2(qAbs(start.red() - 0x1e) <= 3 && qAbs(start.blue() - 0x5f) <= 3,
+             qPrintable(start.name()));
     QVERIFY2(qAbs(end.green() - 0x94) <= 4 && qAbs(end.blue() - 0x88) <= 4, qPrintable(end.name()));
     // Its bottom line is top-border over the gradient, not the window's light background.
     QVERIFY(band.pixelColor(200, 99).lightness() < 200);
@@ -91,13 +92,15 @@ void tst_AppTheme::gradientReachesTheCorners()
     const QPointF axis = g.finalStop() - g.start();
     const qreal length2 = QPointF::dotProduct(axis, axis);
     qreal lo = 1e9, hi = -1e9;
-    for (const QPointF &corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
+    for (const QPointF &corner :
+         {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
         const qreal t = QPointF::dotProduct(corner - g.start(), axis) / length2;
         lo = qMin(lo, t);
         hi = qMax(hi, t);
     }
     // The first stop sits on the nearest corner, the last on the farthest, like a stylesheet's.
-    QVERIFY2(qAbs(lo) < 1e-9 && qAbs(hi - 1) < 1e-9, qPrintable(QStringLiteral("%1 %2").arg(lo).arg(hi)));
+    QVERIFY2(qAbs(lo) < 1e-9 && qAbs(hi - 1) < 1e-9,
+             qPrintable(QStringLiteral("%1 %2").arg(lo).arg(hi)));
     // And the line points the way the angle says (0° up, 90° right).
     const qreal rad = qDegreesToRadians(angle);
     QVERIFY(QPointF::dotProduct(axis, QPointF(std::sin(rad), -std::cos(rad))) > 0);
@@ -142,12 +145,14 @@ void tst_AppTheme::mixColors_data()
     QTest::addColumn<qreal>("share");
     QTest::addColumn<QColor>("expected");
     QTest::newRow("half transparent keeps the colour")
-        << QColor(0xdc, 0x26, 0x26) << QColor(Qt::transparent) << 0.5 << QColor(0xdc, 0x26, 0x26, 128);
-    QTest::newRow("12 % with transparent") << QColor(0xfb, 0x71, 0x85) << QColor(Qt::transparent) << 0.12
-                                           << QColor(0xfb, 0x71, 0x85, 31);
-    QTest::newRow("opaque halves") << QColor(0, 0, 0) << QColor(200, 100, 50) << 0.5
-                                   << QColor(100, 50, 25);
-    QTest::newRow("all of the first") << QColor(1, 2, 3) << QColor(200, 100, 50) << 1.0 << QColor(1, 2, 3);
+        << QColor(0xdc, 0x26, 0x26) << QColor(Qt::transparent) << 0.5
+        << QColor(0xdc, 0x26, 0x26, 128);
+    QTest::newRow("12 % with transparent") << QColor(0xfb, 0x71, 0x85) << QColor(Qt::transparent)
+                                           << 0.12 << QColor(0xfb, 0x71, 0x85, 31);
+    QTest::newRow("opaque halves")
+        << QColor(0, 0, 0) << QColor(200, 100, 50) << 0.5 << QColor(100, 50, 25);
+    QTest::newRow("all of the first")
+        << QColor(1, 2, 3) << QColor(200, 100, 50) << 1.0 << QColor(1, 2, 3);
 }
 
 void tst_AppTheme::mixColors()
@@ -158,7 +163,8 @@ void tst_AppTheme::mixColors()
     QFETCH(QColor, expected);
     const QColor mixed = Tenuro::Themes::mixColors(a, b, share);
     QVERIFY2(qAbs(mixed.red() - expected.red()) <= 1 && qAbs(mixed.green() - expected.green()) <= 1
-                 && qAbs(mixed.blue() - expected.blue()) <= 1 && qAbs(mixed.alpha() - expected.alpha()) <= 1,
+                 && qAbs(mixed.blue() - expected.blue()) <= 1
+                 && qAbs(mixed.alpha() - expected.alpha()) <= 1,
              qPrintable(mixed.name(QColor::HexArgb)));
 }
 
@@ -168,7 +174,8 @@ void tst_AppTheme::bundledFontsDrawCyrillic_data()
     QTest::addColumn<QString>("family");
     QVERIFY(loadAppFonts());
     QTest::newRow("interface") << interfaceFont(14) << QStringLiteral("Noto Sans");
-    QTest::newRow("interface bold") << interfaceFont(14, QFont::Bold) << QStringLiteral("Noto Sans");
+    QTest::newRow("interface bold")
+        << interfaceFont(14, QFont::Bold) << QStringLiteral("Noto Sans");
     QTest::newRow("display") << displayFont(30) << QStringLiteral("Noto Sans Display");
 }
 

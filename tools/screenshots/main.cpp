@@ -2,9 +2,9 @@
 // without a display: tenuro-screenshots <output folder>.
 #include "panels/dialoglayer.h"
 #include "shell/editorsession.h"
-#include "shell/schemefilecommands.h"
 #include "shell/keyvaluestore.h"
 #include "shell/mainwindow.h"
+#include "shell/schemefilecommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,8 +67,8 @@ int main(int argc, char *argv[])
         window.resize(shot.width, shot.height);
         window.show();
         bool started = false;
-        QObject::connect(&window.session(), &Tenuro::Shell::EditorSession::startupFinished,
-                         &window, [&started] { started = true; });
+        QObject::connect(&window.session(), &Tenuro::Shell::EditorSession::startupFinished, &window,
+                         [&started] { started = true; });
         window.start();
         while (!started)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
