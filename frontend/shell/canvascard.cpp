@@ -116,7 +116,9 @@ void CanvasCard::placeFloatingItems()
 {
     if (m_area)
         m_area->setGeometry(rect());
-    const int maxWidth = qMax(1, int(width() * TOOLBAR_SHARE));
+    // Within 96 % of the card, and clear of the zoom buttons on both sides so it stays centred.
+    const int clearOfZoom = width() - 2 * (EDGE + Themes::ZOOM_BUTTON_SIZE + 8);
+    const int maxWidth = qMax(1, qMin(int(width() * TOOLBAR_SHARE), clearOfZoom));
     const int w = qMin(m_toolbar->preferredWidth(), maxWidth);
     m_toolbar->setGeometry((width() - w) / 2, TOOLBAR_TOP, w, m_toolbar->heightForWidth(w));
 
