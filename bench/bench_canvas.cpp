@@ -5,6 +5,8 @@
 #include "model/json.h"
 #include "model/scheme.h"
 
+#include "benchapp.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QRandomGenerator>
@@ -16,19 +18,6 @@
 using namespace Tenuro;
 
 namespace {
-
-QApplication *ensureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "tenuro-bench";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication *>(QCoreApplication::instance());
-}
 
 void fillLargeScheme(Model::Scheme &scheme, int nodes)
 {
@@ -79,7 +68,7 @@ protected:
 
 void BM_RedrawAll(benchmark::State &state)
 {
-    if (!ensureGuiApplication()) {
+    if (!benchApplication()) {
         state.SkipWithError("another benchmark made a non-GUI application; run with "
                             "--benchmark_filter=BM_RedrawAll");
         return;

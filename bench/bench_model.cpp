@@ -1,4 +1,5 @@
 // The save path and the document load for a large scheme: 2,000 participants, 6,000 links.
+#include "benchapp.h"
 #include "settingsfile.h"
 
 #include "model/json.h"
@@ -6,7 +7,6 @@
 #include "model/scheme.h"
 #include "shell/editorsession.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -15,15 +15,6 @@
 using namespace Tenuro;
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "tenuro-bench";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
 
 Model::Json largeScheme(int nodes)
 {
@@ -57,7 +48,7 @@ Model::Json largeScheme(int nodes)
 
 void BM_SavePath(benchmark::State &state)
 {
-    ensureApplication();
+    benchApplication();
     Shell::EditorSession session(nullptr, nullptr);
     session.scheme().loadDocument(largeScheme(int(state.range(0))));
     QTemporaryDir dir;
@@ -75,7 +66,7 @@ BENCHMARK(BM_SavePath)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDocument(benchmark::State &state)
 {
-    ensureApplication();
+    benchApplication();
     const std::string text = Model::writeDocumentJson(largeScheme(int(state.range(0))));
     const QByteArray bytes(text.data(), qsizetype(text.size()));
     for (auto _ : state) {

@@ -5,25 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchapp.h"
+
 #include <QApplication>
 #include <QHash>
 
 namespace {
-
-// The widgets need a QApplication; another benchmark may have made a plain QCoreApplication
-// first, and then this one cannot run in the same process.
-QApplication *themesApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "tenuro-bench";
-        static char *argv[] = {name, nullptr};
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication *>(QCoreApplication::instance());
-}
 
 class MemoryStore final : public Tenuro::Shell::KeyValueStore
 {
@@ -45,7 +32,7 @@ private:
 // Repaint included when `flush`: the posted layout, style and paint events run too.
 void themeSwitch(benchmark::State &state, bool flush)
 {
-    if (!themesApp()) {
+    if (!benchApplication()) {
         state.SkipWithError("needs a QApplication; run with --benchmark_filter=BM_ThemeSwitch");
         return;
     }
