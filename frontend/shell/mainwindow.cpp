@@ -13,6 +13,7 @@
 #include "statsstrip.h"
 #include "transientnotice.h"
 
+#include "canvas/schemecanvas.h"
 #include "model/schemefile.h"
 #include "panels/dialoglayer.h"
 #include "panels/sidepanel.h"
@@ -68,6 +69,15 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     m_files = new SchemeFileCommands(*m_session, this);
 
     buildContent();
+    // The drawing area measures node texts with the bundled font, so it must exist before the
+    // start-up sequence loads the stored scheme.
+    m_canvas = new Canvas::SchemeCanvas(m_session->scheme());
+    m_canvas->setAccessibleName(QStringLiteral("Схема владения"));
+    setDrawingArea(m_canvas);
+    m_session->scheme().setObserver(m_canvas);
+    m_session->steps().allEdges = [this] { m_canvas->allEdges(); };
+    m_session->steps().fit = [this] { m_canvas->fitView(); };
+
     m_dialogs = new Panels::DialogLayer(this);
     m_notice = new TransientNotice(this);
     connect(m_dialogs, &Panels::DialogLayer::layersChanged, m_notice, &TransientNotice::place);
@@ -109,7 +119,13 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     updateColumns();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The session (and its scheme) goes before the card's children; the canvas must not outlive
+    // its link to the scheme.
+    m_session->scheme().setObserver(nullptr);
+    delete m_canvas;
+}
 
 void MainWindow::buildContent()
 {

@@ -7,6 +7,10 @@
 class QBoxLayout;
 class QScrollArea;
 
+namespace Tenuro::Canvas {
+class SchemeCanvas;
+} // namespace Tenuro::Canvas
+
 namespace Tenuro::Panels {
 class DialogLayer;
 class SidePanel;
@@ -131,6 +135,7 @@ private:
     HeaderBar *m_header = nullptr;
     QBoxLayout *m_columns = nullptr;
     CanvasCard *m_canvasCard = nullptr;
+    Canvas::SchemeCanvas *m_canvas = nullptr;
     SideColumn *m_side = nullptr;
     Panels::DialogLayer *m_dialogs = nullptr;
     AboutDialog *m_about = nullptr;

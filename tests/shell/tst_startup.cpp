@@ -5,6 +5,7 @@
 #include "hostwindow.h"
 #include "settingsfile.h"
 
+#include "canvas/schemecanvas.h"
 #include "shell/editorsession.h"
 #include "shell/mainwindow.h"
 #include "shell/statsstrip.h"
@@ -79,6 +80,11 @@ void tst_Startup::storedSchemeIsRestoredThroughTheHost()
     QCOMPARE(ui->session().target(), QStringLiteral("2"));
     QVERIFY(ui->session().snapGridEnabled());
     QVERIFY(store.values.isEmpty());
+
+    auto *canvas = ui->findChild<Canvas::SchemeCanvas *>();
+    QVERIFY(canvas);
+    QVERIFY(canvas->nodeItem(1) && canvas->nodeItem(2));
+    QVERIFY(canvas->edgeItem(ui->session().scheme().edges().front().id));
 }
 
 void tst_Startup::windowOptions()

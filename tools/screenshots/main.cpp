@@ -3,10 +3,12 @@
 #include "panels/dialoglayer.h"
 #include "shell/editorsession.h"
 #include "shell/keyvaluestore.h"
+#include "model/schemefile.h"
 #include "shell/mainwindow.h"
 #include "shell/schemefilecommands.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QHash>
 #include <QTextStream>
@@ -47,6 +49,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
+    // An optional scheme file to show on the canvas.
+    std::optional<Tenuro::Model::Json> scheme;
+    if (argc > 2) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (file.open(QIODevice::ReadOnly)) {
+            Tenuro::Model::SchemeFileRead read = Tenuro::Model::readSchemeFile(file.readAll());
+            if (read.ok)
+                scheme = std::move(read.document);
+        }
+    }
 
     const Shot shots[] = {
         {"window-aurora-1440x900.png", "aurora", 1440, 900, ""},
@@ -73,6 +85,8 @@ int main(int argc, char *argv[])
         while (!started)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         window.applyAppTheme(QString::fromLatin1(shot.theme));
+        if (scheme)
+            window.session().load(*scheme, false);
         const QLatin1String layer(shot.layer);
         if (layer == QLatin1String("about"))
             window.openAbout();
