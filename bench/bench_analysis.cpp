@@ -39,8 +39,11 @@ struct Link
 Json node(int index, bool person)
 {
     const std::string name = (person ? "Person " : "Company ") + std::to_string(index);
-    return Json{{"id", index + 1}, {"name", name}, {"kind", person ? "Физлицо" : "Компания"},
-                {"x", 0}, {"y", 0}};
+    return Json{{"id", index + 1},
+                {"name", name},
+                {"kind", person ? "Физлицо" : "Компания"},
+                {"x", 0},
+                {"y", 0}};
 }
 
 std::unique_ptr<Scheme> makeScheme(int nodes, const std::vector<Link> &links,
@@ -53,8 +56,10 @@ std::unique_ptr<Scheme> makeScheme(int nodes, const std::vector<Link> &links,
     for (int i = 0; i < nodes; ++i)
         doc["nodes"].push_back(node(i, !persons.empty() && persons[size_t(i)]));
     for (const Link &link : links)
-        doc["edges"].push_back({{"owner_id", link.owner + 1}, {"owned_id", link.owned + 1},
-                                {"pct", link.pct}, {"isOwner", true}});
+        doc["edges"].push_back({{"owner_id", link.owner + 1},
+                                {"owned_id", link.owned + 1},
+                                {"pct", link.pct},
+                                {"isOwner", true}});
     auto scheme = std::make_unique<Scheme>();
     scheme->loadDocument(doc);
     return scheme;
@@ -191,8 +196,8 @@ void BM_EigenLU_dense(benchmark::State &state)
     Eigen::MatrixXd a = Eigen::MatrixXd::Identity(DENSE_N, DENSE_N);
     for (const Link &link : denseLinks())
         a(link.owner, link.owned) -= link.pct / 100;
-    const Eigen::VectorXd d = Eigen::MatrixXd::Identity(DENSE_N, DENSE_N).col(DENSE_N - 1)
-                              - a.col(DENSE_N - 1);
+    const Eigen::VectorXd d
+        = Eigen::MatrixXd::Identity(DENSE_N, DENSE_N).col(DENSE_N - 1) - a.col(DENSE_N - 1);
     for (auto _ : state) {
         const Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
         const Eigen::VectorXd u = lu.solve(d);

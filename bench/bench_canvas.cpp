@@ -99,7 +99,8 @@ void BM_RedrawAll(benchmark::State &state)
         // The scene's pending changes reach the view and the viewport is painted.
         QCoreApplication::processEvents();
     }
-    state.counters["paints/iter"] = benchmark::Counter(double(counter.paints) / double(state.iterations()));
+    state.counters["paints/iter"]
+        = benchmark::Counter(double(counter.paints) / double(state.iterations()));
     scheme.setObserver(nullptr);
 }
 

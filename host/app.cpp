@@ -25,7 +25,8 @@ App::~App()
 
 QString App::settingsPath(QString *error) const
 {
-    const QString dir = m_settingsDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_settingsDir;
+    const QString dir
+        = m_settingsDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_settingsDir;
     if (dir.isEmpty()) {
         *error = QStringLiteral("cannot find the executable's path");
         return QString();
@@ -50,8 +51,8 @@ void App::LoadSettings(QObject *context, std::function<void(const QString &, con
             read = readSettingsFile(path);
         }
         if (guard)
-            QMetaObject::invokeMethod(guard, [done, read] { done(read.text, read.error); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                guard, [done, read] { done(read.text, read.error); }, Qt::QueuedConnection);
     });
 }
 
@@ -70,7 +71,8 @@ void App::SaveSettings(const QString &payload, QObject *context,
             error = writeSettingsFile(path, bytes);
         }
         if (guard)
-            QMetaObject::invokeMethod(guard, [done, error] { done(error); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                guard, [done, error] { done(error); }, Qt::QueuedConnection);
     });
 }
 
@@ -80,8 +82,8 @@ void App::CheckUpdate(QObject *context,
     QPointer<QObject> guard(context);
     const QString error = QStringLiteral("update client not ready");
     if (guard)
-        QMetaObject::invokeMethod(guard, [done, error] { done(Shell::UpdateInfo{}, error); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            guard, [done, error] { done(Shell::UpdateInfo{}, error); }, Qt::QueuedConnection);
 }
 
 void App::WindowMinimise()

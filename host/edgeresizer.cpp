@@ -55,8 +55,7 @@ void EdgeResizer::updateCursor(Qt::Edges edges)
 bool EdgeResizer::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress
-        && type != QEvent::HoverMove)
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::HoverMove)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != m_window)

@@ -24,9 +24,9 @@ const char DEFAULT_SETTINGS_DOCUMENT[] = "{\n"
 
 namespace {
 
-constexpr QFileDevice::Permissions FILE_MODE_0644 = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                    | QFileDevice::ReadUser | QFileDevice::WriteUser
-                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions FILE_MODE_0644
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+      | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 } // namespace
 

@@ -59,7 +59,10 @@ public:
     public:
         using value_type = Sequence;
         using difference_type = qsizetype;
-        const_iterator(const NodeIdLists *lists, qsizetype i) : m_lists(lists), m_i(i) {}
+        const_iterator(const NodeIdLists *lists, qsizetype i)
+            : m_lists(lists)
+            , m_i(i)
+        {}
         Sequence operator*() const { return m_lists->at(m_i); }
         const_iterator &operator++()
         {

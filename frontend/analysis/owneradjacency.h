@@ -16,7 +16,8 @@ namespace Tenuro::Analysis {
 struct OwnerAdjacency
 {
     std::vector<Model::NodeId> nodes;
-    std::vector<int> offsets; // the owned entries of nodes[k] are targets[offsets[k] .. offsets[k + 1])
+    std::vector<int>
+        offsets; // the owned entries of nodes[k] are targets[offsets[k] .. offsets[k + 1])
     std::vector<int> targets;
     std::vector<const Model::Edge *> links; // the link behind each entry of targets
 

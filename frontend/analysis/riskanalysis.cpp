@@ -62,8 +62,8 @@ RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
     if (scheme.nodes().empty() || !anyOwnerLink) {
         RiskAlert empty;
         empty.look = RiskAlert::Look::EmptyState;
-        empty.description = QStringLiteral(
-            "Добавьте узлы и связи владения — анализ появится автоматически.");
+        empty.description
+            = QStringLiteral("Добавьте узлы и связи владения — анализ появится автоматически.");
         report.alerts.push_back(empty);
         return report;
     }
@@ -152,10 +152,11 @@ RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
             levels.split = RiskLevel::High;
         else
             levels.split = RiskLevel::Med;
-        const QString owners = multiSplitOwners > 0
-                                   ? QStringLiteral(", у %1 владельцев несколько таких исходящих связей")
-                                         .arg(multiSplitOwners)
-                                   : QString();
+        const QString owners
+            = multiSplitOwners > 0
+                  ? QStringLiteral(", у %1 владельцев несколько таких исходящих связей")
+                        .arg(multiSplitOwners)
+                  : QString();
         report.alerts.push_back(
             warning(QStringLiteral("⚠ Обнаружено дробление долей"),
                     QStringLiteral("Есть прямые доли в диапазоне 20–25% (%1 связей%2).")
@@ -164,10 +165,10 @@ RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
     }
     if (nominalHolders > 0) {
         levels.nominal = countLevel(nominalHolders);
-        report.alerts.push_back(
-            warning(QStringLiteral("⚠ Возможны признаки номинального владения"),
-                    QStringLiteral("Физлица с единственной долей владения <10%: %1.").arg(nominalHolders),
-                    QStringLiteral("Риски: утрата контроля, юридические риски (эвристика по схеме).")));
+        report.alerts.push_back(warning(
+            QStringLiteral("⚠ Возможны признаки номинального владения"),
+            QStringLiteral("Физлица с единственной долей владения <10%: %1.").arg(nominalHolders),
+            QStringLiteral("Риски: утрата контроля, юридические риски (эвристика по схеме).")));
     }
     if (crossPairs > 0) {
         levels.cross = countLevel(crossPairs);
@@ -180,8 +181,8 @@ RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
         RiskAlert clear;
         clear.look = RiskAlert::Look::AllClear;
         clear.heading = QStringLiteral("✓ Явных сигналов по четырём проверкам не найдено");
-        clear.description = QStringLiteral(
-            "Продолжайте проверку вручную и при необходимости уточняйте данные.");
+        clear.description
+            = QStringLiteral("Продолжайте проверку вручную и при необходимости уточняйте данные.");
         report.alerts.push_back(clear);
     }
     return report;
@@ -210,8 +211,8 @@ QStringList riskMatrixHeader()
 
 QStringList riskMatrixRowLabels()
 {
-    return {QStringLiteral("Замкнутость"), QStringLiteral("Дробление"),
-            QStringLiteral("Номиналы"), QStringLiteral("Перекрёстное")};
+    return {QStringLiteral("Замкнутость"), QStringLiteral("Дробление"), QStringLiteral("Номиналы"),
+            QStringLiteral("Перекрёстное")};
 }
 
 QString riskMatrixMark(bool atLevel)

@@ -100,8 +100,8 @@ std::optional<QPointF> segmentDiamondEntry(double x0, double y0, double x1, doub
 {
     if (std::hypot(x1 - x0, y1 - y0) < 1e-9)
         return std::nullopt;
-    const QPointF corners[] = {{tx + cw / 2, ty}, {tx + cw, ty + ch / 2},
-                               {tx + cw / 2, ty + ch}, {tx, ty + ch / 2}};
+    const QPointF corners[]
+        = {{tx + cw / 2, ty}, {tx + cw, ty + ch / 2}, {tx + cw / 2, ty + ch}, {tx, ty + ch / 2}};
     std::optional<SegmentHit> best;
     for (int i = 0; i < 4; ++i) {
         const auto hit = segSegT({x0, y0}, {x1, y1}, corners[i], corners[(i + 1) % 4]);
@@ -121,7 +121,8 @@ std::optional<QPointF> ownedBorderAttachPoint(QPointF prev, QPointF centre, cons
                                   m.ty + m.ch / 2, std::min(m.cw, m.ch) / 2);
     }
     if (shape == u"diamond")
-        return segmentDiamondEntry(prev.x(), prev.y(), centre.x(), centre.y(), m.tx, m.ty, m.cw, m.ch);
+        return segmentDiamondEntry(prev.x(), prev.y(), centre.x(), centre.y(), m.tx, m.ty, m.cw,
+                                   m.ch);
     return segmentAabbEntry(prev.x(), prev.y(), centre.x(), centre.y(), m.tx, m.ty, m.tx + m.cw,
                             m.ty + m.ch);
 }
@@ -206,8 +207,8 @@ Polyline finish(Polyline points, bool mutual, const Node *owned, CardOf cardOf)
     if (points.size() >= 2 && owned) {
         const QPointF prev = points.at(points.size() - 2);
         const QPointF end = points.last();
-        if (const auto hit = ownedBorderAttachPoint(prev, end, normNodeShape(owned->nodeShape),
-                                                    cardOf(*owned))) {
+        if (const auto hit
+            = ownedBorderAttachPoint(prev, end, normNodeShape(owned->nodeShape), cardOf(*owned))) {
             points.last() = *hit;
         }
     }
@@ -223,7 +224,8 @@ Polyline edgePointsRaw(const Scheme &scheme, const Edge &edge)
 
 Polyline edgePoints(const Scheme &scheme, const Edge &edge)
 {
-    return finish(edgePointsRaw(scheme, edge), mutualOwnershipPartner(edge, scheme.edges()) != nullptr,
+    return finish(edgePointsRaw(scheme, edge),
+                  mutualOwnershipPartner(edge, scheme.edges()) != nullptr,
                   scheme.node(edge.ownedId),
                   [&](const Node &n) { return nodeInnerMetrics(scheme.textMetrics(), n); });
 }

@@ -44,8 +44,8 @@ std::optional<EdgeLabelLayout> computeEdgeLabelLayout(const NodeTextMetrics &lab
     const double inner = std::max(LABEL_INNER_MIN_W, l.w - 2 * LABEL_PAD_X);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const bool main = i == 0;
-        const QStringList rows = wrapParagraph(labelMetrics, main ? NodeFont::Name : NodeFont::Sub,
-                                               texts[i], inner);
+        const QStringList rows
+            = wrapParagraph(labelMetrics, main ? NodeFont::Name : NodeFont::Sub, texts[i], inner);
         for (const QString &row : rows)
             l.rows.append({row, main, 0});
     }

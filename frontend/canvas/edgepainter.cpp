@@ -111,7 +111,8 @@ QPolygonF arrowHead(const Polyline &points, const EdgeLook &look, const PaintSty
             break; // the raster looks at the last segment only
     }
     const QPointF normal(-dir.y(), dir.x());
-    const auto at = [&](double along, double across) { return tip + dir * along + normal * across; };
+    const auto at
+        = [&](double along, double across) { return tip + dir * along + normal * across; };
     if (!style.lookWidths)
         return QPolygonF({tip, at(-6, -3.2), at(-6, 3.2)});
     // The triangle (0, 0), (11, 6), (0, 11) of a 12-unit box whose 12 units are k line widths,

@@ -36,7 +36,7 @@ struct EdgeLook
     double width = 2.2;
     QList<qreal> dashes; // on, off in scheme units; empty for a solid line
     QColor arrow;
-    double k = 5;        // arrowhead size in line widths
+    double k = 5; // arrowhead size in line widths
 };
 
 EdgeLookKind edgeLookKind(const Model::Edge &edge, bool hasMutualPartner);

@@ -65,7 +65,8 @@ const NodeFontMetrics &NodeFontMetrics::shared()
 
 bool NodeFontMetrics::isValid() const
 {
-    return std::all_of(m_fonts.begin(), m_fonts.end(), [](const QRawFont &f) { return f.isValid(); });
+    return std::all_of(m_fonts.begin(), m_fonts.end(),
+                       [](const QRawFont &f) { return f.isValid(); });
 }
 
 double NodeFontMetrics::width(Model::NodeFont font, const QString &text) const
@@ -81,8 +82,8 @@ double NodeFontMetrics::width(TextFont font, const QString &text) const
         return *it;
     const QRawFont &raw = m_fonts[int(font)];
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs,
-                                                                QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(
+        glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
     double w = 0;
     for (const QPointF &a : advances)
         w += a.x();
@@ -96,7 +97,8 @@ double NodeFontMetrics::advance(TextFont font, const QString &text, double lette
 {
     if (letterSpacing == 0)
         return width(font, text);
-    return width(font, text) + letterSpacing * double(glyphRun(font, text, letterSpacing).glyphIndexes().size());
+    return width(font, text)
+           + letterSpacing * double(glyphRun(font, text, letterSpacing).glyphIndexes().size());
 }
 
 QGlyphRun NodeFontMetrics::glyphRun(TextFont font, const QString &text, double letterSpacing) const
@@ -108,8 +110,8 @@ QGlyphRun NodeFontMetrics::glyphRun(TextFont font, const QString &text, double l
         return *it;
     const QRawFont &raw = m_fonts[int(font)];
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs,
-                                                                QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(
+        glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
     double x = 0;

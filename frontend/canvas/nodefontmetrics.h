@@ -49,7 +49,9 @@ private:
     class LabelMetrics final : public Model::NodeTextMetrics
     {
     public:
-        explicit LabelMetrics(const NodeFontMetrics &fonts) : m_fonts(fonts) {}
+        explicit LabelMetrics(const NodeFontMetrics &fonts)
+            : m_fonts(fonts)
+        {}
         double width(Model::NodeFont font, const QString &text) const override;
 
     private:

@@ -84,8 +84,8 @@ ShapeLabelLayout computeShapeNodeLabelLayout(const NodeTextMetrics &metrics, con
     QString name = node.name.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Без названия");
-    const double maxW = std::max(28.0, std::min(refW - 10,
-                                                0.9 * shapeChordWidth(shape, refW, refH, refH / 2)));
+    const double maxW
+        = std::max(28.0, std::min(refW - 10, 0.9 * shapeChordWidth(shape, refW, refH, refH / 2)));
 
     ShapeLabelLayout l;
     const auto add = [&](RowRole role, NodeFont font, const QString &text) {
@@ -200,7 +200,8 @@ QPainterPath nodeOuterFrameOutline(const Node &node, const NodeInnerMetrics &m)
     } else if (shape == u"square") {
         path.addRect(node.x, node.y, node.w, node.h);
     } else {
-        path = roundRectOutline(node.x, node.y, node.w, node.h, std::min(CORNER_RADIUS, node.w / 4));
+        path
+            = roundRectOutline(node.x, node.y, node.w, node.h, std::min(CORNER_RADIUS, node.w / 4));
     }
     return path;
 }
@@ -214,7 +215,8 @@ QPointF resizeHandleTopLeft(const Node &node, const NodeInnerMetrics &m)
 {
     if (normNodeShape(node.nodeShape) == u"circle") {
         const double r = std::min(m.cw, m.ch) / 2;
-        return {m.tx + m.cw / 2 + r - RESIZE_HANDLE_INSET, m.ty + m.ch / 2 + r - RESIZE_HANDLE_INSET};
+        return {m.tx + m.cw / 2 + r - RESIZE_HANDLE_INSET,
+                m.ty + m.ch / 2 + r - RESIZE_HANDLE_INSET};
     }
     return {node.x + node.w - RESIZE_HANDLE_INSET, node.y + node.h - RESIZE_HANDLE_INSET};
 }

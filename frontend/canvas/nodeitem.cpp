@@ -10,7 +10,7 @@ namespace Tenuro::Canvas {
 namespace {
 // The frame line takes presses a little beyond its drawn width.
 constexpr double FRAME_HIT_WIDTH = 6;
-}
+} // namespace
 
 NodeItem::NodeItem(const PaintStyle &style, ShadowCache &shadows)
     : m_style(style)

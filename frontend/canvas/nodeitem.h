@@ -22,8 +22,7 @@ public:
     int type() const override { return Type; }
     QRectF boundingRect() const override { return m_bounds; }
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     Model::NodeId nodeId() const { return m_drawing.id; }
     const NodeDrawing &drawing() const { return m_drawing; }

@@ -16,8 +16,8 @@ using namespace Model;
 
 namespace {
 
-const QColor SHADOW_BODY(35, 53, 83, 31);    // rgba(35, 53, 83, 0.12)
-const QColor GLOW_COLOR(255, 106, 0, 140);   // rgba(255, 106, 0, 0.55)
+const QColor SHADOW_BODY(35, 53, 83, 31);  // rgba(35, 53, 83, 0.12)
+const QColor GLOW_COLOR(255, 106, 0, 140); // rgba(255, 106, 0, 0.55)
 const QColor SELECTED_COLOR(0x0f, 0x6f, 0xff);
 const QColor HIGHLIGHT_COLOR(0xff, 0x6a, 0x00);
 constexpr double SELECTED_WIDTH = 2.3;
@@ -90,8 +90,8 @@ bool rowsLeaveBody(const NodeDrawing &d)
         const auto scaled = [&](QPointF p) { return d.textPivot + (p - d.textPivot) * d.ts; };
         const double left = row.origin.x();
         const double right = row.origin.x() + row.width;
-        for (const QPointF corner : {QPointF(left, top), QPointF(right, top),
-                                     QPointF(left, bottom), QPointF(right, bottom)}) {
+        for (const QPointF corner : {QPointF(left, top), QPointF(right, top), QPointF(left, bottom),
+                                     QPointF(right, bottom)}) {
             const QPointF p = scaled(corner);
             const double dx = p.x() - W / 2;
             const double dy = p.y() - refH / 2;
@@ -147,13 +147,12 @@ NodeDrawing prepareNodeDrawing(const NodeFontMetrics &fonts, const Node &node,
             row.origin = QPointF(HP, text.yFirstLine + TH * double(i));
             d.rows.append(row);
         }
-        d.header = d.shape == u"square"
-                       ? roundRectOutline(0, 0, W, HEADER_BAND_H, 0)
-                       : roundRectOutline(0, 0, W, HEADER_BAND_H, CORNER_RADIUS);
+        d.header = d.shape == u"square" ? roundRectOutline(0, 0, W, HEADER_BAND_H, 0)
+                                        : roundRectOutline(0, 0, W, HEADER_BAND_H, CORNER_RADIUS);
     } else {
         d.card = nodeInnerMetrics(node, contentMinH(fonts, node));
-        const ShapeLabelLayout text = computeShapeNodeLabelLayout(fonts, node, d.shape, W,
-                                                                  d.card.refH);
+        const ShapeLabelLayout text
+            = computeShapeNodeLabelLayout(fonts, node, d.shape, W, d.card.refH);
         for (const ShapeLabelRow &placed : text.rows) {
             NodeTextRow row = makeRow(fonts, style, placed.role, placed.text, theme);
             row.origin = QPointF(text.cx - row.width / 2, placed.baseline);
@@ -255,11 +254,11 @@ void paintNodeCard(QPainter &painter, const NodeDrawing &d, const PaintStyle &st
 
 void paintResizeHandle(QPainter &painter, const QRectF &rect, bool hovered)
 {
-    const QPainterPath path = roundRectOutline(rect.x(), rect.y(), rect.width(), rect.height(),
-                                               RESIZE_HANDLE_RADIUS);
+    const QPainterPath path
+        = roundRectOutline(rect.x(), rect.y(), rect.width(), rect.height(), RESIZE_HANDLE_RADIUS);
     painter.fillPath(path, hovered ? QColor(0xe8, 0xf0, 0xff) : QColor(255, 255, 255, 235));
-    painter.strokePath(path, QPen(hovered ? QColor(0x0b, 0x4e, 0xc4) : QColor(0x0f, 0x6f, 0xff),
-                                  1.4));
+    painter.strokePath(path,
+                       QPen(hovered ? QColor(0x0b, 0x4e, 0xc4) : QColor(0x0f, 0x6f, 0xff), 1.4));
 }
 
 } // namespace Tenuro::Canvas

@@ -23,10 +23,10 @@ enum class NodeState { Normal, Selected, Highlighted };
 struct NodeTextRow
 {
     RowRole role = RowRole::Name;
-    QString text;      // as drawn (capitals, cut with the ellipsis)
-    QGlyphRun run;     // glyphs from the node font, origin at the baseline's start
-    QPointF origin;    // reference frame
-    double width = 0;  // advance of the row
+    QString text;     // as drawn (capitals, cut with the ellipsis)
+    QGlyphRun run;    // glyphs from the node font, origin at the baseline's start
+    QPointF origin;   // reference frame
+    double width = 0; // advance of the row
     QColor color;
 };
 
@@ -37,20 +37,20 @@ struct NodeDrawing
     Model::NodeId id = 0;
     QString shape;
     bool person = false;
-    QRectF rect;             // the node's rectangle
+    QRectF rect; // the node's rectangle
     NodeInnerMetrics card;
-    QPainterPath frame;      // scheme units
-    QPainterPath body;       // reference frame
-    QPainterPath bodyScene;  // the body in scheme units
-    QPainterPath header;     // reference frame; empty on circle and diamond cards
+    QPainterPath frame;     // scheme units
+    QPainterPath body;      // reference frame
+    QPainterPath bodyScene; // the body in scheme units
+    QPainterPath header;    // reference frame; empty on circle and diamond cards
     QColor fill;
     QColor accent;
     QColor stroke;
     QList<NodeTextRow> rows;
-    bool clipRows = false;   // some row reaches beyond the body
-    double ts = 1;           // text scale of circle and diamond cards, about textPivot
+    bool clipRows = false; // some row reaches beyond the body
+    double ts = 1;         // text scale of circle and diamond cards, about textPivot
     QPointF textPivot;
-    QRectF handle;           // resize handle, scheme units
+    QRectF handle; // resize handle, scheme units
 };
 
 // Lays the node out (w and h within their limits) and prepares its drawing.

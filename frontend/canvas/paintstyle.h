@@ -8,13 +8,13 @@ namespace Tenuro::Canvas {
 // painters so that both draw from one code path. Lengths are in scheme units.
 struct PaintStyle
 {
-    double frameWidth = 1.5;              // node frame line
+    double frameWidth = 1.5;                // node frame line
     QString ellipsis = QStringLiteral("…"); // appended to cut detail rows
-    bool kindCapitals = true;             // kind row in capitals with 0.08 em spacing
-    bool shadows = true;                  // soft shadows under frames and cards
-    bool states = true;                   // selected / highlighted looks and glows
-    bool handles = true;                  // resize handles and label width handles
-    bool lookWidths = true;               // per-look line widths and arrowheads
+    bool kindCapitals = true;               // kind row in capitals with 0.08 em spacing
+    bool shadows = true;                    // soft shadows under frames and cards
+    bool states = true;                     // selected / highlighted looks and glows
+    bool handles = true;                    // resize handles and label width handles
+    bool lookWidths = true;                 // per-look line widths and arrowheads
     double labelFillAlpha = 0.98;
     double labelStrokeAlpha = 0.98;
     double labelStrokeWidth = 1.1;

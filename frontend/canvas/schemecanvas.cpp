@@ -112,8 +112,8 @@ void SchemeCanvas::updEdgeWith(const Edge &edge, const EdgeRouter *router)
         mutual = mutualOwnershipPartner(edge, m_scheme.edges()) != nullptr;
     }
     it->line->setHighlighted(false);
-    const std::optional<EdgeLabelLayout> label = computeEdgeLabelLayout(m_fonts.labelMetrics(),
-                                                                        edge, points);
+    const std::optional<EdgeLabelLayout> label
+        = computeEdgeLabelLayout(m_fonts.labelMetrics(), edge, points);
     it->line->setRoute(std::move(points), edgeLookKind(edge, mutual));
     it->label->setDrawing(label ? std::optional(prepareEdgeLabelDrawing(m_fonts, edge, *label))
                                 : std::nullopt);

@@ -52,7 +52,8 @@ void ShadowCache::paint(QPainter &painter, const QString &form, const QPainterPa
     // A canvas shadow of blur b is a Gaussian of sigma b / 2; three sigmas hold all of it.
     const double sigma = blur / 2;
     const double margin = std::ceil(3 * sigma + strokeWidth);
-    const Key key{form, int(std::lround(bounds.width() * 4)), int(std::lround(bounds.height() * 4))};
+    const Key key{form, int(std::lround(bounds.width() * 4)),
+                  int(std::lround(bounds.height() * 4))};
     auto it = m_images.constFind(key);
     if (it == m_images.constEnd()) {
         QImage mask(int(std::ceil(bounds.width() + 2 * margin)),
@@ -82,8 +83,8 @@ void ShadowCache::paint(QPainter &painter, const QString &form, const QPainterPa
     // A blur has no detail to lose: nearest sampling is as good as smooth and much cheaper.
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(bounds.left() - margin + offset.x(), bounds.top() - margin + offset.y(),
-                             it->width(), it->height()),
+    painter.drawImage(QRectF(bounds.left() - margin + offset.x(),
+                             bounds.top() - margin + offset.y(), it->width(), it->height()),
                       *it);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }

@@ -49,7 +49,8 @@ JsonParseResult parseJson(std::string_view utf8)
 {
     JsonParseResult result;
     if (utf8.size() >= 3 && static_cast<unsigned char>(utf8[0]) == 0xEF
-        && static_cast<unsigned char>(utf8[1]) == 0xBB && static_cast<unsigned char>(utf8[2]) == 0xBF)
+        && static_cast<unsigned char>(utf8[1]) == 0xBB
+        && static_cast<unsigned char>(utf8[2]) == 0xBF)
         utf8.remove_prefix(3);
 
     if (!nestingWithinLimit(utf8, MAX_JSON_DEPTH)) {

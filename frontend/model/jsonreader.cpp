@@ -196,7 +196,8 @@ bool JsonReader::string(std::string &out)
     ++m_p; // opening quote
     for (;;) {
         const char *run = m_p;
-        while (m_p < m_end && *m_p != '"' && *m_p != '\\' && static_cast<unsigned char>(*m_p) >= 0x20)
+        while (m_p < m_end && *m_p != '"' && *m_p != '\\'
+               && static_cast<unsigned char>(*m_p) >= 0x20)
             ++m_p;
         out.append(run, size_t(m_p - run));
         if (m_p == m_end)
@@ -212,14 +213,30 @@ bool JsonReader::string(std::string &out)
         if (m_p == m_end)
             return fail("строка не закрыта");
         switch (*m_p++) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '/':
+            out += '/';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'u':
             if (!unicodeEscape(out))
                 return false;

@@ -54,7 +54,8 @@ size_t validUtf8Length(const std::string &s, size_t i)
             return 0;
         cp = (cp << 6) | (byte(i + k) & 0x3F);
     }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
+        || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
         return 0;
     return len;
 }
@@ -90,14 +91,36 @@ void appendString(std::string &out, const std::string &s, const Layout &layout)
         }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         switch (c) {
-        case '"': out += "\\\""; ++i; continue;
-        case '\\': out += "\\\\"; ++i; continue;
-        case '\b': out += "\\b"; ++i; continue;
-        case '\f': out += "\\f"; ++i; continue;
-        case '\n': out += "\\n"; ++i; continue;
-        case '\r': out += "\\r"; ++i; continue;
-        case '\t': out += "\\t"; ++i; continue;
-        default: break;
+        case '"':
+            out += "\\\"";
+            ++i;
+            continue;
+        case '\\':
+            out += "\\\\";
+            ++i;
+            continue;
+        case '\b':
+            out += "\\b";
+            ++i;
+            continue;
+        case '\f':
+            out += "\\f";
+            ++i;
+            continue;
+        case '\n':
+            out += "\\n";
+            ++i;
+            continue;
+        case '\r':
+            out += "\\r";
+            ++i;
+            continue;
+        case '\t':
+            out += "\\t";
+            ++i;
+            continue;
+        default:
+            break;
         }
         if (c < 0x20) {
             appendHex4(out, c);
@@ -122,7 +145,8 @@ void appendString(std::string &out, const std::string &s, const Layout &layout)
         }
         // U+2028 and U+2029 are E2 80 A8 / E2 80 A9.
         if (len == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80
-            && (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
+            && (static_cast<unsigned char>(s[i + 2]) == 0xA8
+                || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
             appendHex4(out, static_cast<unsigned char>(s[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
         } else {
             out.append(s, i, len);
@@ -208,7 +232,8 @@ void appendValue(std::string &out, const Json &value, const Layout &layout, int 
     case Json::value_t::number_integer: {
         // Whole numbers within the exact range of a double print as themselves.
         const auto whole = value.get<Json::number_integer_t>();
-        if (whole > -(Json::number_integer_t(1) << 53) && whole < (Json::number_integer_t(1) << 53)) {
+        if (whole > -(Json::number_integer_t(1) << 53)
+            && whole < (Json::number_integer_t(1) << 53)) {
             char buf[24];
             const auto res = std::to_chars(buf, buf + sizeof buf, whole);
             out.append(buf, res.ptr);

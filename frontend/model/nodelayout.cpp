@@ -117,7 +117,8 @@ QStringList rectNodeNameLines(const NodeTextMetrics &metrics, const Node &node)
     QString name = node.name.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Без названия");
-    return wrapParagraph(metrics, NodeFont::Name, name, RECT_NAME_WRAP_W).mid(0, RECT_NAME_MAX_LINES);
+    return wrapParagraph(metrics, NodeFont::Name, name, RECT_NAME_WRAP_W)
+        .mid(0, RECT_NAME_MAX_LINES);
 }
 
 double contentMinH(const NodeTextMetrics &metrics, const Node &node)

@@ -64,8 +64,8 @@ double finiteOr(double value, double fallback)
 bool isColorThemeKey(const QString &key)
 {
     static const QStringList keys{QStringLiteral("default"), QStringLiteral("electric"),
-                                  QStringLiteral("emerald"),  QStringLiteral("amber"),
-                                  QStringLiteral("coral"),    QStringLiteral("violet")};
+                                  QStringLiteral("emerald"), QStringLiteral("amber"),
+                                  QStringLiteral("coral"),   QStringLiteral("violet")};
     return keys.contains(key);
 }
 
@@ -152,7 +152,8 @@ const Node &Scheme::addNode(const Json &record, const QPointF *defaultPos)
     n.y = coordinate("y", defaultPos ? defaultPos->y() : 0);
     n.w = has(record, "w") && !member(record, "w").is_null() ? numberForm(member(record, "w")) : W;
     n.w = finiteOr(n.w, W);
-    n.h = has(record, "h") && !member(record, "h").is_null() ? numberForm(member(record, "h")) : DEFAULT_NODE_H;
+    n.h = has(record, "h") && !member(record, "h").is_null() ? numberForm(member(record, "h"))
+                                                             : DEFAULT_NODE_H;
     n.h = finiteOr(n.h, DEFAULT_NODE_H);
     layout(*m_metrics, n);
 
@@ -383,7 +384,9 @@ QString checkSchemeDocument(const Json &document)
                 continue;
             for (size_t k = 0; k < bends.size(); ++k)
                 if (bends[k].is_null())
-                    return QStringLiteral("точка излома № %1 связи № %2 равна null").arg(k + 1).arg(i + 1);
+                    return QStringLiteral("точка излома № %1 связи № %2 равна null")
+                        .arg(k + 1)
+                        .arg(i + 1);
         }
     }
     return QString();

@@ -57,7 +57,7 @@ public:
     void removeNode(NodeId id); // with its edges
     void removeEdge(const QString &edgeId);
     void nodeChanged(NodeId id); // re-applies layout and tells the observer
-    void clear();                 // no nodes, no edges, nextId 1
+    void clear();                // no nodes, no edges, nextId 1
 
     // The scheme document, built afresh.
     Json data() const;

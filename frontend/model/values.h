@@ -37,8 +37,14 @@ inline const QString &COMPANY_KIND()
     static const QString k = QStringLiteral("Компания");
     return k;
 }
-inline bool isPerson(const Node &node) { return node.kind == PERSON_KIND(); }
-inline const QString &kindLabel(const Node &node) { return isPerson(node) ? PERSON_KIND() : COMPANY_KIND(); }
+inline bool isPerson(const Node &node)
+{
+    return node.kind == PERSON_KIND();
+}
+inline const QString &kindLabel(const Node &node)
+{
+    return isPerson(node) ? PERSON_KIND() : COMPANY_KIND();
+}
 
 // A node that a chain or message refers to but that no longer exists: "#{id}".
 QString missingNodeName(NodeId id);

@@ -151,7 +151,8 @@ void EditorSession::saveAuto()
 
 void EditorSession::stats()
 {
-    emit statsChanged(int(m_scheme.nodes().size()), int(m_scheme.edges().size()), m_hasPersistedState);
+    emit statsChanged(int(m_scheme.nodes().size()), int(m_scheme.edges().size()),
+                      m_hasPersistedState);
 }
 
 void EditorSession::clearScheme()
@@ -217,8 +218,8 @@ void EditorSession::storeInFallback(const QString &payload)
 void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Json>)> done)
 {
     const auto fromFallback = [this]() -> std::optional<Json> {
-        const std::optional<QString> entry = m_store ? m_store->read(SETTINGS_FALLBACK_KEY)
-                                                     : std::nullopt;
+        const std::optional<QString> entry
+            = m_store ? m_store->read(SETTINGS_FALLBACK_KEY) : std::nullopt;
         if (!entry)
             return std::nullopt;
         Model::JsonParseResult parsed = Model::parseJson(entry->toUtf8());

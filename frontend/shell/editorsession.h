@@ -21,12 +21,12 @@ constexpr int AUTOSAVE_DELAY_MS = 220;
 // Steps of the refresh pipeline that the panels and the canvas plug in. Empty steps are skipped.
 struct RefreshSteps
 {
-    std::function<void()> combos;      // rebuild the source and target lists
-    std::function<void()> allEdges;    // re-route and redraw every link
-    std::function<void()> renderLib;   // participants list
-    std::function<void()> renderTree;  // ownership tree
-    std::function<void()> recompute;   // calculation, conflicts, risks and their panels
-    std::function<void()> fit;         // fit the view to the scheme
+    std::function<void()> combos;     // rebuild the source and target lists
+    std::function<void()> allEdges;   // re-route and redraw every link
+    std::function<void()> renderLib;  // participants list
+    std::function<void()> renderTree; // ownership tree
+    std::function<void()> recompute;  // calculation, conflicts, risks and their panels
+    std::function<void()> fit;        // fit the view to the scheme
     std::function<bool()> hasCustomView;
     std::function<void()> updateUndoButtons;
     std::function<void()> remember; // records an undo entry before a change

@@ -25,11 +25,14 @@ public:
     virtual ~HostApi() = default;
 
     virtual void LoadSettings(QObject *context,
-                              std::function<void(const QString &text, const QString &error)> done) = 0;
+                              std::function<void(const QString &text, const QString &error)> done)
+        = 0;
     virtual void SaveSettings(const QString &payload, QObject *context,
-                              std::function<void(const QString &error)> done) = 0;
+                              std::function<void(const QString &error)> done)
+        = 0;
     virtual void CheckUpdate(QObject *context,
-                             std::function<void(const UpdateInfo &info, const QString &error)> done) = 0;
+                             std::function<void(const UpdateInfo &info, const QString &error)> done)
+        = 0;
     virtual void WindowMinimise() = 0;
     virtual void WindowToggleMaximise() = 0;
     virtual void Quit() = 0;

@@ -28,6 +28,9 @@ const std::array<NodeTheme, 6> &NODE_THEMES();
 
 // The theme named by key, or `default` for a missing or unrecognised key.
 const NodeTheme &nodeTheme(const QString &key);
-inline const NodeTheme &nodeTheme(const Model::Node &node) { return nodeTheme(node.colorTheme); }
+inline const NodeTheme &nodeTheme(const Model::Node &node)
+{
+    return nodeTheme(node.colorTheme);
+}
 
 } // namespace Tenuro::Themes

@@ -77,7 +77,8 @@ inline Json document(const QString &nodes, const QString &edges)
     }
     doc["nextId"] = next;
 
-    static const QRegularExpression link(QStringLiteral(R"(^\s*(\S+?)([>~+])(\S+)(?:\s+(\S+))?\s*$)"));
+    static const QRegularExpression link(
+        QStringLiteral(R"(^\s*(\S+?)([>~+])(\S+)(?:\s+(\S+))?\s*$)"));
     int k = 0;
     for (const QString &text : edges.split(u',', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = link.match(text);

@@ -53,24 +53,25 @@ void tst_AnalyzeTool::demoReport()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     // Members in this order, numbers unrounded, one line.
-    QCOMPARE(QString::fromUtf8(run.out),
-             QStringLiteral(
-                 R"({"source":4,"target":6,"sourceName":"Инвестор А.","targetName":"ООО Целевая компания",)"
-                 R"("pct":33.959999999999994,"pctText":"33.96%","holders":[{"id":4,"name":"Инвестор А.",)"
-                 R"("pct":33.959999999999994},{"id":5,"name":"Партнёр Б.","pct":22.64}],"chains":[{"ids":[4,1,2,6],)"
-                 R"("pct":28.08,"text":"Инвестор А. → ООО Альфа Холдинг → АО Бета Актив → ООО Целевая компания"},)"
-                 R"({"ids":[4,1,3,6],"pct":5.88,"text":"Инвестор А. → ООО Альфа Холдинг → ООО Гамма Инвест → )"
-                 R"(ООО Целевая компания"}],"conflicts":[],"risk":{"levels":{"cycle":"none","split":"none",)"
-                 R"("nominal":"none","cross":"none"},"alerts":[{"heading":"✓ Явных сигналов по четырём )"
-                 R"(проверкам не найдено","description":"Продолжайте проверку вручную и при необходимости )"
-                 R"(уточняйте данные."}]}})"
-                 "\n"));
+    QCOMPARE(
+        QString::fromUtf8(run.out),
+        QStringLiteral(
+            R"({"source":4,"target":6,"sourceName":"Инвестор А.","targetName":"ООО Целевая компания",)"
+            R"("pct":33.959999999999994,"pctText":"33.96%","holders":[{"id":4,"name":"Инвестор А.",)"
+            R"("pct":33.959999999999994},{"id":5,"name":"Партнёр Б.","pct":22.64}],"chains":[{"ids":[4,1,2,6],)"
+            R"("pct":28.08,"text":"Инвестор А. → ООО Альфа Холдинг → АО Бета Актив → ООО Целевая компания"},)"
+            R"({"ids":[4,1,3,6],"pct":5.88,"text":"Инвестор А. → ООО Альфа Холдинг → ООО Гамма Инвест → )"
+            R"(ООО Целевая компания"}],"conflicts":[],"risk":{"levels":{"cycle":"none","split":"none",)"
+            R"("nominal":"none","cross":"none"},"alerts":[{"heading":"✓ Явных сигналов по четырём )"
+            R"(проверкам не найдено","description":"Продолжайте проверку вручную и при необходимости )"
+            R"(уточняйте данные."}]}})"
+            "\n"));
 }
 
 void tst_AnalyzeTool::conflictsAndRisks()
 {
-    const Run run = analyze({fixture("conflicts.json"), QStringLiteral("--target"),
-                             QStringLiteral("4")});
+    const Run run
+        = analyze({fixture("conflicts.json"), QStringLiteral("--target"), QStringLiteral("4")});
     QCOMPARE(run.exitCode, 0);
     const QJsonObject report = QJsonDocument::fromJson(run.out).object();
     QVERIFY(report.value(QStringLiteral("source")).isNull());
@@ -99,8 +100,9 @@ void tst_AnalyzeTool::conflictsAndRisks()
 
 void tst_AnalyzeTool::unknownIds()
 {
-    const Run run = analyze({fixture("conflicts.json"), QStringLiteral("--source"),
-                             QStringLiteral("99"), QStringLiteral("--target"), QStringLiteral("4")});
+    const Run run
+        = analyze({fixture("conflicts.json"), QStringLiteral("--source"), QStringLiteral("99"),
+                   QStringLiteral("--target"), QStringLiteral("4")});
     QCOMPARE(run.exitCode, 0);
     QJsonObject report = QJsonDocument::fromJson(run.out).object();
     QCOMPARE(report.value(QStringLiteral("source")).toInt(), 99);
@@ -109,9 +111,9 @@ void tst_AnalyzeTool::unknownIds()
     QCOMPARE(report.value(QStringLiteral("chains")).toArray().size(), 0);
     QCOMPARE(report.value(QStringLiteral("holders")).toArray().size(), 3);
 
-    const Run noTarget = analyze({fixture("conflicts.json"), QStringLiteral("--source"),
-                                  QStringLiteral("1"), QStringLiteral("--target"),
-                                  QStringLiteral("42")});
+    const Run noTarget
+        = analyze({fixture("conflicts.json"), QStringLiteral("--source"), QStringLiteral("1"),
+                   QStringLiteral("--target"), QStringLiteral("42")});
     QCOMPARE(noTarget.exitCode, 0);
     report = QJsonDocument::fromJson(noTarget.out).object();
     QCOMPARE(report.value(QStringLiteral("targetName")).toString(), QStringLiteral("Неизвестно"));
@@ -133,12 +135,10 @@ void tst_AnalyzeTool::refusals_data()
     QTest::newRow("id that is no number")
         << QStringList{fixture("demo.json"), QStringLiteral("--source"), QStringLiteral("x")}
         << QStringLiteral("usage: tenuro-analyze");
-    QTest::newRow("id missing")
-        << QStringList{fixture("demo.json"), QStringLiteral("--target")}
-        << QStringLiteral("usage: tenuro-analyze");
-    QTest::newRow("unknown option")
-        << QStringList{fixture("demo.json"), QStringLiteral("--fast")}
-        << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("id missing") << QStringList{fixture("demo.json"), QStringLiteral("--target")}
+                                << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("unknown option") << QStringList{fixture("demo.json"), QStringLiteral("--fast")}
+                                    << QStringLiteral("usage: tenuro-analyze");
 }
 
 void tst_AnalyzeTool::refusals()

@@ -168,36 +168,71 @@ void tst_EffectiveShares::ultimate_data()
     QTest::addColumn<QString>("shares"); // non-zero shares in ascending id order
 
     QTest::newRow("demo, target company")
-        << "demo" << "" << "ООО Целевая компания"
+        << "demo"
+        << ""
+        << "ООО Целевая компания"
         << "ООО Альфа Холдинг 56.6, АО Бета Актив 65, ООО Гамма Инвест 35, Инвестор А. 33.96, "
            "Партнёр Б. 22.64";
-    QTest::newRow("cross-holding 50/50 above the target")
-        << "A, B, T" << "A>B 50, B>A 50, A>T 100" << "T" << "A 133.33, B 66.67";
-    QTest::newRow("cross-holding 50/50, target in the cycle")
-        << "A, B" << "A>B 50, B>A 50" << "A" << "A 33.33, B 66.67";
-    QTest::newRow("cycle below an outside holder")
-        << "P, A, B, T" << "P>A 50, A>B 50, B>A 50, A>T 100" << "T"
-        << "P 66.67, A 133.33, B 66.67";
-    QTest::newRow("cycle through the target")
-        << "S, T, U" << "S>T 50, T>U 50, U>T 50" << "T" << "S 66.67, T 33.33, U 66.67";
-    QTest::newRow("mutual 100 % is capped")
-        << "A, B" << "A>B 100, B>A 100" << "A" << "A 1000, B 1000";
-    QTest::newRow("mutual 100 % above the target")
-        << "A, B, T" << "A>B 100, B>A 100, A>T 40" << "T" << "A 1000, B 1000";
-    QTest::newRow("mutual 100 % beside a converging holder")
-        << "A, B, X, T" << "A>B 100, B>A 100, A>T 40, X>T 50" << "T" << "A 1000, B 1000, X 50";
-    QTest::newRow("parallel links add up")
-        << "X, Y, T" << "X>Y 10, X>Y 15, Y>T 100" << "T" << "X 25, Y 100";
-    QTest::newRow("self link 30 %") << "X, Y" << "X>X 30, X>Y 50" << "Y" << "X 71.43";
-    QTest::newRow("share above 100 counts as 100") << "X, T" << "X>T 150" << "T" << "X 100";
-    QTest::newRow("negative share counts as 0") << "X, T" << "X>T -20" << "T" << "";
-    QTest::newRow("missing and non-numeric shares count as 0")
-        << "X, Y, T" << "X>T, Y>T abc" << "T" << "";
-    QTest::newRow("links without the ownership mark take no part")
-        << "X, Y, T" << "X~T, Y+T 30" << "T" << "Y 30";
-    QTest::newRow("self-held target") << "T" << "T>T 50" << "T" << "T 100";
-    QTest::newRow("owned nodes hold nothing")
-        << "A, T, C" << "A>T 50, T>C 100" << "T" << "A 50";
+    QTest::newRow("cross-holding 50/50 above the target") << "A, B, T"
+                                                          << "A>B 50, B>A 50, A>T 100"
+                                                          << "T"
+                                                          << "A 133.33, B 66.67";
+    QTest::newRow("cross-holding 50/50, target in the cycle") << "A, B"
+                                                              << "A>B 50, B>A 50"
+                                                              << "A"
+                                                              << "A 33.33, B 66.67";
+    QTest::newRow("cycle below an outside holder") << "P, A, B, T"
+                                                   << "P>A 50, A>B 50, B>A 50, A>T 100"
+                                                   << "T"
+                                                   << "P 66.67, A 133.33, B 66.67";
+    QTest::newRow("cycle through the target") << "S, T, U"
+                                              << "S>T 50, T>U 50, U>T 50"
+                                              << "T"
+                                              << "S 66.67, T 33.33, U 66.67";
+    QTest::newRow("mutual 100 % is capped") << "A, B"
+                                            << "A>B 100, B>A 100"
+                                            << "A"
+                                            << "A 1000, B 1000";
+    QTest::newRow("mutual 100 % above the target") << "A, B, T"
+                                                   << "A>B 100, B>A 100, A>T 40"
+                                                   << "T"
+                                                   << "A 1000, B 1000";
+    QTest::newRow("mutual 100 % beside a converging holder") << "A, B, X, T"
+                                                             << "A>B 100, B>A 100, A>T 40, X>T 50"
+                                                             << "T"
+                                                             << "A 1000, B 1000, X 50";
+    QTest::newRow("parallel links add up") << "X, Y, T"
+                                           << "X>Y 10, X>Y 15, Y>T 100"
+                                           << "T"
+                                           << "X 25, Y 100";
+    QTest::newRow("self link 30 %") << "X, Y"
+                                    << "X>X 30, X>Y 50"
+                                    << "Y"
+                                    << "X 71.43";
+    QTest::newRow("share above 100 counts as 100") << "X, T"
+                                                   << "X>T 150"
+                                                   << "T"
+                                                   << "X 100";
+    QTest::newRow("negative share counts as 0") << "X, T"
+                                                << "X>T -20"
+                                                << "T"
+                                                << "";
+    QTest::newRow("missing and non-numeric shares count as 0") << "X, Y, T"
+                                                               << "X>T, Y>T abc"
+                                                               << "T"
+                                                               << "";
+    QTest::newRow("links without the ownership mark take no part") << "X, Y, T"
+                                                                   << "X~T, Y+T 30"
+                                                                   << "T"
+                                                                   << "Y 30";
+    QTest::newRow("self-held target") << "T"
+                                      << "T>T 50"
+                                      << "T"
+                                      << "T 100";
+    QTest::newRow("owned nodes hold nothing") << "A, T, C"
+                                              << "A>T 50, T>C 100"
+                                              << "T"
+                                              << "A 50";
 }
 
 void tst_EffectiveShares::ultimate()
@@ -245,62 +280,124 @@ void tst_EffectiveShares::collect_data()
     const QString investor = QStringLiteral("Инвестор А.");
     const QString alpha = QStringLiteral("ООО Альфа Холдинг");
     const QString targetCompany = QStringLiteral("ООО Целевая компания");
-    QTest::newRow("demo") << "demo" << "" << investor << targetCompany << false << "33.96"
+    QTest::newRow("demo") << "demo"
+                          << "" << investor << targetCompany << false << "33.96"
                           << "АО Бета Актив 65, ООО Альфа Холдинг 56.6, ООО Гамма Инвест 35, "
                              "Инвестор А. 33.96, Партнёр Б. 22.64"
                           << "Инвестор А.>ООО Альфа Холдинг>АО Бета Актив>ООО Целевая компания "
                              "28.08; Инвестор А.>ООО Альфа Холдинг>ООО Гамма Инвест>ООО Целевая "
                              "компания 5.88";
     QTest::newRow("demo, only persons")
-        << "demo" << "" << investor << targetCompany << true << "33.96"
+        << "demo"
+        << "" << investor << targetCompany << true << "33.96"
         << "Инвестор А. 33.96, Партнёр Б. 22.64"
         << "Инвестор А.>ООО Альфа Холдинг>АО Бета Актив>ООО Целевая компания 28.08; Инвестор "
            "А.>ООО Альфа Холдинг>ООО Гамма Инвест>ООО Целевая компания 5.88";
-    QTest::newRow("demo, target the holding")
-        << "demo" << "" << investor << alpha << false << "60" << "Инвестор А. 60, Партнёр Б. 40"
-        << "Инвестор А.>ООО Альфа Холдинг 60";
-    QTest::newRow("demo, against the links")
-        << "demo" << "" << targetCompany << investor << false << "0" << "" << "";
-    QTest::newRow("cross-holding 50/50")
-        << "A, B, T" << "A>B 50, B>A 50, A>T 100" << "B" << "T" << false << "66.67"
-        << "A 133.33, B 66.67" << "B>A>T 50";
-    QTest::newRow("cross-holding 50/50, target in the cycle")
-        << "A, B" << "A>B 50, B>A 50" << "B" << "A" << false << "66.67" << "B 66.67, A 33.33"
-        << "B>A 50";
-    QTest::newRow("chains end at the target")
-        << "S, T, U" << "S>T 50, T>U 50, U>T 50" << "S" << "T" << false << "66.67"
-        << "S 66.67, U 66.67, T 33.33" << "S>T 50";
-    QTest::newRow("parallel links copy the chain")
-        << "X, Y, T" << "X>Y 10, X>Y 15, Y>T 100" << "X" << "T" << false << "25"
-        << "Y 100, X 25" << "X>Y>T 10; X>Y>T 10";
+    QTest::newRow("demo, target the holding") << "demo"
+                                              << "" << investor << alpha << false << "60"
+                                              << "Инвестор А. 60, Партнёр Б. 40"
+                                              << "Инвестор А.>ООО Альфа Холдинг 60";
+    QTest::newRow("demo, against the links") << "demo"
+                                             << "" << targetCompany << investor << false << "0"
+                                             << ""
+                                             << "";
+    QTest::newRow("cross-holding 50/50") << "A, B, T"
+                                         << "A>B 50, B>A 50, A>T 100"
+                                         << "B"
+                                         << "T" << false << "66.67"
+                                         << "A 133.33, B 66.67"
+                                         << "B>A>T 50";
+    QTest::newRow("cross-holding 50/50, target in the cycle") << "A, B"
+                                                              << "A>B 50, B>A 50"
+                                                              << "B"
+                                                              << "A" << false << "66.67"
+                                                              << "B 66.67, A 33.33"
+                                                              << "B>A 50";
+    QTest::newRow("chains end at the target") << "S, T, U"
+                                              << "S>T 50, T>U 50, U>T 50"
+                                              << "S"
+                                              << "T" << false << "66.67"
+                                              << "S 66.67, U 66.67, T 33.33"
+                                              << "S>T 50";
+    QTest::newRow("parallel links copy the chain") << "X, Y, T"
+                                                   << "X>Y 10, X>Y 15, Y>T 100"
+                                                   << "X"
+                                                   << "T" << false << "25"
+                                                   << "Y 100, X 25"
+                                                   << "X>Y>T 10; X>Y>T 10";
     QTest::newRow("parallel links along a chain multiply")
-        << "X, Y, Z, T" << "X>Y 10, Y>Z 20, X>Y 15, Y>Z 30, Z>T 100" << "X" << "T" << false
-        << "12.5" << "Z 100, Y 50, X 12.5" << "X>Y>Z>T 2; X>Y>Z>T 2; X>Y>Z>T 2; X>Y>Z>T 2";
+        << "X, Y, Z, T"
+        << "X>Y 10, Y>Z 20, X>Y 15, Y>Z 30, Z>T 100"
+        << "X"
+        << "T" << false << "12.5"
+        << "Z 100, Y 50, X 12.5"
+        << "X>Y>Z>T 2; X>Y>Z>T 2; X>Y>Z>T 2; X>Y>Z>T 2";
     QTest::newRow("chains in edge order, cycles cut")
-        << "S, A, B, T" << "S>B 10, S>A 20, A>B 50, B>A 50, B>T 100, A>T 100" << "S" << "T"
-        << false << "60" << "A 200, B 200, S 60"
+        << "S, A, B, T"
+        << "S>B 10, S>A 20, A>B 50, B>A 50, B>T 100, A>T 100"
+        << "S"
+        << "T" << false << "60"
+        << "A 200, B 200, S 60"
         << "S>B>A>T 5; S>B>T 10; S>A>B>T 10; S>A>T 20";
-    QTest::newRow("source is the target")
-        << "X, T" << "X>T 30" << "T" << "T" << false << "0" << "X 30" << "T 0";
-    QTest::newRow("source is the target inside a cycle")
-        << "A, B" << "A>B 50, B>A 50" << "A" << "A" << false << "33.33" << "B 66.67, A 33.33"
-        << "A 0";
-    QTest::newRow("self link 30 %")
-        << "X, Y" << "X>X 30, X>Y 50" << "X" << "Y" << false << "71.43" << "X 71.43" << "X>Y 50";
-    QTest::newRow("150 % link: share clamped, chain not")
-        << "X, T" << "X>T 150" << "X" << "T" << false << "100" << "X 100" << "X>T 150";
-    QTest::newRow("link without a share")
-        << "X, Y, T" << "X>Y, Y>T 50" << "X" << "T" << false << "0" << "Y 50" << "X>Y>T 0";
-    QTest::newRow("equal shares in ascending id order")
-        << "5:B, 3:A, 9:T" << "B>T 50, A>T 50" << "A" << "T" << false << "50" << "A 50, B 50"
-        << "A>T 50";
-    QTest::newRow("only persons drops companies")
-        << "@P, C, T" << "P>C 50, C>T 80" << "P" << "T" << true << "40" << "P 40" << "P>C>T 40";
-    QTest::newRow("unknown source still lists the holders")
-        << "X, T" << "X>T 30" << "#99" << "T" << false << "0" << "X 30" << "";
-    QTest::newRow("unknown target") << "X, T" << "X>T 30" << "X" << "#99" << false << "0" << ""
+    QTest::newRow("source is the target") << "X, T"
+                                          << "X>T 30"
+                                          << "T"
+                                          << "T" << false << "0"
+                                          << "X 30"
+                                          << "T 0";
+    QTest::newRow("source is the target inside a cycle") << "A, B"
+                                                         << "A>B 50, B>A 50"
+                                                         << "A"
+                                                         << "A" << false << "33.33"
+                                                         << "B 66.67, A 33.33"
+                                                         << "A 0";
+    QTest::newRow("self link 30 %") << "X, Y"
+                                    << "X>X 30, X>Y 50"
+                                    << "X"
+                                    << "Y" << false << "71.43"
+                                    << "X 71.43"
+                                    << "X>Y 50";
+    QTest::newRow("150 % link: share clamped, chain not") << "X, T"
+                                                          << "X>T 150"
+                                                          << "X"
+                                                          << "T" << false << "100"
+                                                          << "X 100"
+                                                          << "X>T 150";
+    QTest::newRow("link without a share") << "X, Y, T"
+                                          << "X>Y, Y>T 50"
+                                          << "X"
+                                          << "T" << false << "0"
+                                          << "Y 50"
+                                          << "X>Y>T 0";
+    QTest::newRow("equal shares in ascending id order") << "5:B, 3:A, 9:T"
+                                                        << "B>T 50, A>T 50"
+                                                        << "A"
+                                                        << "T" << false << "50"
+                                                        << "A 50, B 50"
+                                                        << "A>T 50";
+    QTest::newRow("only persons drops companies") << "@P, C, T"
+                                                  << "P>C 50, C>T 80"
+                                                  << "P"
+                                                  << "T" << true << "40"
+                                                  << "P 40"
+                                                  << "P>C>T 40";
+    QTest::newRow("unknown source still lists the holders") << "X, T"
+                                                            << "X>T 30"
+                                                            << "#99"
+                                                            << "T" << false << "0"
+                                                            << "X 30"
+                                                            << "";
+    QTest::newRow("unknown target") << "X, T"
+                                    << "X>T 30"
+                                    << "X"
+                                    << "#99" << false << "0"
+                                    << ""
                                     << "";
-    QTest::newRow("no source chosen") << "X, T" << "X>T 30" << "" << "T" << false << "0" << ""
+    QTest::newRow("no source chosen") << "X, T"
+                                      << "X>T 30"
+                                      << ""
+                                      << "T" << false << "0"
+                                      << ""
                                       << "";
 }
 
@@ -331,9 +428,18 @@ void tst_EffectiveShares::choiceNames_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("sName");
     QTest::addColumn<QString>("tName");
-    QTest::newRow("both chosen") << "X" << "T" << "X" << "T";
-    QTest::newRow("none chosen") << "" << "" << "Не выбрано" << "Не выбрано";
-    QTest::newRow("unknown ids") << "#99" << "#98" << "Неизвестно" << "Неизвестно";
+    QTest::newRow("both chosen") << "X"
+                                 << "T"
+                                 << "X"
+                                 << "T";
+    QTest::newRow("none chosen") << ""
+                                 << ""
+                                 << "Не выбрано"
+                                 << "Не выбрано";
+    QTest::newRow("unknown ids") << "#99"
+                                 << "#98"
+                                 << "Неизвестно"
+                                 << "Неизвестно";
 }
 
 void tst_EffectiveShares::choiceNames()
@@ -370,15 +476,16 @@ void tst_EffectiveShares::solve_data()
     QTest::addColumn<QList<double>>("rhs");
     QTest::addColumn<QList<double>>("expected"); // empty: no solution
 
-    QTest::newRow("needs a row swap") << QList<double>{0, 1, 1, 0} << QList<double>{2, 3}
-                                      << QList<double>{3, 2};
-    QTest::newRow("3x3") << QList<double>{2, 1, -1, -3, -1, 2, -2, 1, 2} << QList<double>{8, -11, -3}
-                         << QList<double>{2, 3, -1};
-    QTest::newRow("singular") << QList<double>{1, 2, 2, 4} << QList<double>{1, 2} << QList<double>{};
-    QTest::newRow("pivot below 1e-12") << QList<double>{1e-13, 0, 0, 1} << QList<double>{1, 1}
-                                       << QList<double>{};
-    QTest::newRow("pivot at 1e-12") << QList<double>{1e-12, 0, 0, 1} << QList<double>{1e-12, 1}
-                                    << QList<double>{1, 1};
+    QTest::newRow("needs a row swap")
+        << QList<double>{0, 1, 1, 0} << QList<double>{2, 3} << QList<double>{3, 2};
+    QTest::newRow("3x3") << QList<double>{2, 1, -1, -3, -1, 2, -2, 1, 2}
+                         << QList<double>{8, -11, -3} << QList<double>{2, 3, -1};
+    QTest::newRow("singular") << QList<double>{1, 2, 2, 4} << QList<double>{1, 2}
+                              << QList<double>{};
+    QTest::newRow("pivot below 1e-12")
+        << QList<double>{1e-13, 0, 0, 1} << QList<double>{1, 1} << QList<double>{};
+    QTest::newRow("pivot at 1e-12")
+        << QList<double>{1e-12, 0, 0, 1} << QList<double>{1e-12, 1} << QList<double>{1, 1};
 }
 
 void tst_EffectiveShares::solve()
@@ -435,7 +542,10 @@ void tst_EffectiveShares::solveMatchesPlainGaussJordan()
             const double e = (*expected)[size_t(i)];
             QVERIFY2(std::abs((*actual)[size_t(i)] - e) <= 1e-9 * std::max(1.0, std::abs(e)),
                      qPrintable(QStringLiteral("round %1, x%2: %3 vs %4")
-                                    .arg(round).arg(i).arg((*actual)[size_t(i)]).arg(e)));
+                                    .arg(round)
+                                    .arg(i)
+                                    .arg((*actual)[size_t(i)])
+                                    .arg(e)));
         }
     }
     QVERIFY(failures > 0); // the singular systems are refused alike
@@ -454,7 +564,10 @@ void tst_EffectiveShares::acyclicSharesAreSumsOfChains()
         for (int i = 0; i < n; ++i)
             for (int j = i + 1; j < n; ++j)
                 if (random.bounded(3) == 0)
-                    links << QStringLiteral("N%1>N%2 %3").arg(i).arg(j).arg(random.bounded(1000) / 10.0);
+                    links << QStringLiteral("N%1>N%2 %3")
+                                 .arg(i)
+                                 .arg(j)
+                                 .arg(random.bounded(1000) / 10.0);
         // Scheme order shuffled, so indices and ids disagree with the topological order.
         for (int i = n - 1; i > 0; --i)
             names.swapItemsAt(i, int(random.bounded(i + 1)));
@@ -468,7 +581,8 @@ void tst_EffectiveShares::acyclicSharesAreSumsOfChains()
             for (const auto chain : Analysis::findPaths(*s, share.id, target))
                 sum += Analysis::pathPct(*s, chain);
             QVERIFY2(std::abs(share.pct - sum) < 1e-9,
-                     qPrintable(QStringLiteral("round %1: %2 vs %3").arg(round).arg(share.pct).arg(sum)));
+                     qPrintable(
+                         QStringLiteral("round %1: %2 vs %3").arg(round).arg(share.pct).arg(sum)));
         }
     }
 }
@@ -504,7 +618,10 @@ void tst_EffectiveShares::cyclicSharesMatchFixedPoint()
             const double actual = shareOf(shares, s->nodes()[i].id);
             QVERIFY2(std::abs(actual - expected[i]) < 1e-7,
                      qPrintable(QStringLiteral("round %1 node %2: %3 vs %4")
-                                    .arg(round).arg(i).arg(actual).arg(expected[i])));
+                                    .arg(round)
+                                    .arg(i)
+                                    .arg(actual)
+                                    .arg(expected[i])));
         }
     }
 }
@@ -516,9 +633,11 @@ void tst_EffectiveShares::longChainDoesNotExhaustTheStack()
     doc["nodes"] = Json::array();
     doc["edges"] = Json::array();
     for (int i = 1; i <= n; ++i)
-        doc["nodes"].push_back({{"id", i}, {"name", "N"}, {"kind", "Компания"}, {"x", 0}, {"y", 0}});
+        doc["nodes"].push_back(
+            {{"id", i}, {"name", "N"}, {"kind", "Компания"}, {"x", 0}, {"y", 0}});
     for (int i = 1; i < n; ++i)
-        doc["edges"].push_back({{"owner_id", i}, {"owned_id", i + 1}, {"pct", 100}, {"isOwner", true}});
+        doc["edges"].push_back(
+            {{"owner_id", i}, {"owned_id", i + 1}, {"pct", 100}, {"isOwner", true}});
     Scheme s;
     s.loadDocument(doc);
     const auto result = Analysis::collect(s, {NodeId(1), NodeId(n), false});

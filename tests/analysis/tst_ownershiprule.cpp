@@ -38,48 +38,77 @@ void tst_OwnershipRule::validateOwnerEdgeInput_data()
 {
     QTest::addColumn<QString>("edges"); // over the nodes A, B, C, X, Y
     QTest::addColumn<QString>("owned");
-    QTest::addColumn<QString>("pct");  // "-" for no share text at all
+    QTest::addColumn<QString>("pct"); // "-" for no share text at all
     QTest::addColumn<bool>("isOwner");
-    QTest::addColumn<QString>("edited"); // edge id, empty for a new link
+    QTest::addColumn<QString>("edited");  // edge id, empty for a new link
     QTest::addColumn<QString>("message"); // empty: the link passes
 
     const QString sixty = QStringLiteral("A>X 60");
-    QTest::newRow("new link to exactly 100") << sixty << "X" << "40" << true << "" << "";
-    QTest::newRow("new link to 100.01") << sixty << "X" << "40.01" << true << "" << "";
+    QTest::newRow("new link to exactly 100") << sixty << "X"
+                                             << "40" << true << ""
+                                             << "";
+    QTest::newRow("new link to 100.01") << sixty << "X"
+                                        << "40.01" << true << ""
+                                        << "";
     QTest::newRow("new link to 100.02")
-        << sixty << "X" << "40.02" << true << ""
+        << sixty << "X"
+        << "40.02" << true << ""
         << refusal(QStringLiteral("X"), QStringLiteral("60"), QString(), QStringLiteral("40.02"),
                    QStringLiteral("100.02"));
     QTest::newRow("edited link leaves its own share out")
-        << "A>X 60, B>X 40" << "X" << "65" << true << "e1"
+        << "A>X 60, B>X 40"
+        << "X"
+        << "65" << true << "e1"
         << refusal(QStringLiteral("X"), QStringLiteral("40"), NOT_COUNTED, QStringLiteral("65"),
                    QStringLiteral("105"));
-    QTest::newRow("edited link within the limit") << "A>X 60, B>X 40" << "X" << "60" << true
-                                                  << "e1" << "";
+    QTest::newRow("edited link within the limit") << "A>X 60, B>X 40"
+                                                  << "X"
+                                                  << "60" << true << "e1"
+                                                  << "";
     QTest::newRow("moved link checks the new node only")
-        << "A>X 60, B>Y 50" << "Y" << "55" << true << "e1"
+        << "A>X 60, B>Y 50"
+        << "Y"
+        << "55" << true << "e1"
         << refusal(QStringLiteral("Y"), QStringLiteral("50"), NOT_COUNTED, QStringLiteral("55"),
                    QStringLiteral("105"));
-    QTest::newRow("moved link fits the new node") << "A>X 60, B>Y 50" << "Y" << "50" << true
-                                                  << "e1" << "";
+    QTest::newRow("moved link fits the new node") << "A>X 60, B>Y 50"
+                                                  << "Y"
+                                                  << "50" << true << "e1"
+                                                  << "";
     QTest::newRow("share above 100 is tested as 100")
-        << "A>X 1" << "X" << "150" << true << ""
+        << "A>X 1"
+        << "X"
+        << "150" << true << ""
         << refusal(QStringLiteral("X"), QStringLiteral("1"), QString(), QStringLiteral("100"),
                    QStringLiteral("101"));
     QTest::newRow("negative share is tested as 0, refused into a node over 100")
-        << "A>X 70, B>X 70" << "X" << "-5" << true << ""
+        << "A>X 70, B>X 70"
+        << "X"
+        << "-5" << true << ""
         << refusal(QStringLiteral("X"), QStringLiteral("140"), QString(), QStringLiteral("0"),
                    QStringLiteral("140"));
-    QTest::newRow("a node over 100 does not block others")
-        << "A>X 70, B>X 70" << "Y" << "100" << true << "" << "";
-    QTest::newRow("sole executive body only is never tested")
-        << sixty << "X" << "100" << false << "" << "";
-    QTest::newRow("empty share text passes") << sixty << "X" << "" << true << "" << "";
-    QTest::newRow("absent share text passes") << sixty << "X" << "-" << true << "" << "";
+    QTest::newRow("a node over 100 does not block others") << "A>X 70, B>X 70"
+                                                           << "Y"
+                                                           << "100" << true << ""
+                                                           << "";
+    QTest::newRow("sole executive body only is never tested") << sixty << "X"
+                                                              << "100" << false << ""
+                                                              << "";
+    QTest::newRow("empty share text passes") << sixty << "X"
+                                             << "" << true << ""
+                                             << "";
+    QTest::newRow("absent share text passes") << sixty << "X"
+                                              << "-" << true << ""
+                                              << "";
     QTest::newRow("links without a share or the ownership mark count nothing")
-        << "A>X, B~X 90, C+X 60" << "X" << "40" << true << "" << "";
+        << "A>X, B~X 90, C+X 60"
+        << "X"
+        << "40" << true << ""
+        << "";
     QTest::newRow("stored shares are summed unclamped")
-        << "A>X 150" << "X" << "0" << true << ""
+        << "A>X 150"
+        << "X"
+        << "0" << true << ""
         << refusal(QStringLiteral("X"), QStringLiteral("150"), QString(), QStringLiteral("0"),
                    QStringLiteral("150"));
 }

@@ -59,10 +59,10 @@ const QString SPLIT = QStringLiteral("Есть прямые доли в диап
 const QString OWNERS = QStringLiteral(", у %1 владельцев несколько таких исходящих связей");
 const QString NOMINAL = QStringLiteral("Физлица с единственной долей владения <10%: %1.");
 const QString CROSS = QStringLiteral("Пар взаимных прямых долей (A→B и B→A): %1.");
-const QString ALL_CLEAR = QStringLiteral(
-    "Продолжайте проверку вручную и при необходимости уточняйте данные.");
-const QString EMPTY = QStringLiteral(
-    "Добавьте узлы и связи владения — анализ появится автоматически.");
+const QString ALL_CLEAR
+    = QStringLiteral("Продолжайте проверку вручную и при необходимости уточняйте данные.");
+const QString EMPTY
+    = QStringLiteral("Добавьте узлы и связи владения — анализ появится автоматически.");
 
 } // namespace
 
@@ -96,8 +96,8 @@ void tst_RiskAnalysis::levels_data()
         "none none none none", {EMPTY});
     row("ring of three", ringNodes(3), ringEdges(3), "low none none none",
         {CYCLE.arg(QStringLiteral("N1 → N2 → N3 → N1"))});
-    row("pair 50/50", QStringLiteral("A, B"), QStringLiteral("A>B 50, B>A 50"),
-        "low none none low", {CYCLE.arg(QStringLiteral("A → B → A")), CROSS.arg(1)});
+    row("pair 50/50", QStringLiteral("A, B"), QStringLiteral("A>B 50, B>A 50"), "low none none low",
+        {CYCLE.arg(QStringLiteral("A → B → A")), CROSS.arg(1)});
     row("ring of four", ringNodes(4), ringEdges(4), "med none none none",
         {CYCLE.arg(QStringLiteral("N1 → N2 → N3 → N4 → N1"))});
     row("ring of six", ringNodes(6), ringEdges(6), "med none none none",
@@ -120,8 +120,8 @@ void tst_RiskAnalysis::levels_data()
         {CYCLE.arg(QStringLiteral("A → B → A")), CROSS.arg(1)});
     row("ownership against the mark only is no cycle", QStringLiteral("A, B"),
         QStringLiteral("A>B 50, B~A"), "none none none none", {ALL_CLEAR});
-    row("one link of 20 %", QStringLiteral("A, B"), QStringLiteral("A>B 20"),
-        "none low none none", {SPLIT.arg(1).arg(QString())});
+    row("one link of 20 %", QStringLiteral("A, B"), QStringLiteral("A>B 20"), "none low none none",
+        {SPLIT.arg(1).arg(QString())});
     row("24.9999 counts, 25 does not", QStringLiteral("A, B, C, D"),
         QStringLiteral("A>B 24.9999, C>D 25, C>B 19.9999"), "none low none none",
         {SPLIT.arg(1).arg(QString())});
@@ -185,7 +185,8 @@ void tst_RiskAnalysis::alertTexts()
     QCOMPARE(report.alerts[2].risks,
              QStringLiteral("Риски: утрата контроля, юридические риски (эвристика по схеме)."));
     QCOMPARE(report.alerts[3].heading, QStringLiteral("⚠ Обнаружено перекрёстное владение"));
-    QCOMPARE(report.alerts[3].risks, QStringLiteral("Риски: искажение структуры, сложности учёта."));
+    QCOMPARE(report.alerts[3].risks,
+             QStringLiteral("Риски: искажение структуры, сложности учёта."));
     for (size_t k = 1; k < 4; ++k)
         QVERIFY(report.alerts[k].legalComment.isEmpty());
 
@@ -209,17 +210,18 @@ void tst_RiskAnalysis::alertTexts()
 void tst_RiskAnalysis::cycleSearchFollowsSchemeAndEdgeOrder()
 {
     // From A the search enters B, then follows B's links in edge order: B→C comes before B→A.
-    const auto s = scheme(QStringLiteral("A, B, C"),
-                          QStringLiteral("A>B 30, B>C 30, C>B 30, B>A 30"));
+    const auto s
+        = scheme(QStringLiteral("A, B, C"), QStringLiteral("A>B 30, B>C 30, C>B 30, B>A 30"));
     const auto adj = Analysis::buildOwnerAdj(*s);
     QCOMPARE(adj.ownedOf(1), (std::vector<NodeId>{3, 1}));
     QCOMPARE(Analysis::findCycleDirected(adj), (std::optional(std::vector<NodeId>{2, 3, 2})));
     // Scheme order decides where the search starts.
-    const auto later = scheme(QStringLiteral("3:C, 1:A, 2:B"),
-                              QStringLiteral("A>B 30, B>C 30, C>B 30, B>A 30"));
+    const auto later
+        = scheme(QStringLiteral("3:C, 1:A, 2:B"), QStringLiteral("A>B 30, B>C 30, C>B 30, B>A 30"));
     QCOMPARE(Analysis::findCycleDirected(Analysis::buildOwnerAdj(*later)),
              (std::optional(std::vector<NodeId>{3, 2, 3})));
-    const auto acyclic = scheme(QStringLiteral("A, B, C"), QStringLiteral("A>B 30, A>C 30, B>C 30"));
+    const auto acyclic
+        = scheme(QStringLiteral("A, B, C"), QStringLiteral("A>B 30, A>C 30, B>C 30"));
     QVERIFY(!Analysis::findCycleDirected(Analysis::buildOwnerAdj(*acyclic)));
 }
 
@@ -244,9 +246,11 @@ void tst_RiskAnalysis::longRingDoesNotExhaustTheStack()
     doc["nodes"] = Json::array();
     doc["edges"] = Json::array();
     for (int i = 1; i <= n; ++i)
-        doc["nodes"].push_back({{"id", i}, {"name", "N"}, {"kind", "Компания"}, {"x", 0}, {"y", 0}});
+        doc["nodes"].push_back(
+            {{"id", i}, {"name", "N"}, {"kind", "Компания"}, {"x", 0}, {"y", 0}});
     for (int i = 1; i <= n; ++i)
-        doc["edges"].push_back({{"owner_id", i}, {"owned_id", i % n + 1}, {"pct", 50}, {"isOwner", true}});
+        doc["edges"].push_back(
+            {{"owner_id", i}, {"owned_id", i % n + 1}, {"pct", 50}, {"isOwner", true}});
     Scheme s;
     s.loadDocument(doc);
     const Analysis::RiskReport report = Analysis::computeRiskAnalysis(s);

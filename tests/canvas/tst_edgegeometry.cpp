@@ -26,8 +26,13 @@ struct Fixture
     // A 228 x 110 node whose centre is c.
     void nodeAt(qint64 id, QPointF c, const char *shape = "roundRect")
     {
-        scheme.addNode(Json{{"id", id}, {"name", "АО Альфа"}, {"nodeShape", shape},
-                            {"x", c.x() - 114}, {"y", c.y() - 55}, {"w", 228}, {"h", 110}});
+        scheme.addNode(Json{{"id", id},
+                            {"name", "АО Альфа"},
+                            {"nodeShape", shape},
+                            {"x", c.x() - 114},
+                            {"y", c.y() - 55},
+                            {"w", 228},
+                            {"h", 110}});
     }
     const Model::Edge &edge(qint64 owner, qint64 owned, Json extra = Json::object())
     {
@@ -77,7 +82,8 @@ void tst_EdgeGeometry::workedRoute()
 {
     Fixture f;
     f.scheme.addNode(Json{{"id", 1}, {"name", "A"}, {"x", -14}, {"y", 45}, {"w", 228}, {"h", 110}});
-    f.scheme.addNode(Json{{"id", 2}, {"name", "Б"}, {"x", 286}, {"y", 245}, {"w", 228}, {"h", 110}});
+    f.scheme.addNode(
+        Json{{"id", 2}, {"name", "Б"}, {"x", 286}, {"y", 245}, {"w", 228}, {"h", 110}});
     const Model::Edge &e = f.edge(1, 2, {{"isOwner", true}, {"pct", 51}});
     const Polyline raw = edgePointsRaw(f.scheme, e);
     QCOMPARE(raw, (Polyline{{100, 100}, {248, 100}, {248, 300}, {400, 300}}));
@@ -119,7 +125,8 @@ void tst_EdgeGeometry::routeSwitch()
     QCOMPARE(edgePointsRaw(f.scheme, e), raw);
     const Polyline points = edgePoints(f.scheme, e);
     QCOMPARE(points.size(), 4);
-    QVERIFY2(near(points.last(), end), qPrintable(QStringLiteral("%1, %2").arg(points.last().x()).arg(points.last().y())));
+    QVERIFY2(near(points.last(), end),
+             qPrintable(QStringLiteral("%1, %2").arg(points.last().x()).arg(points.last().y())));
 }
 
 void tst_EdgeGeometry::bendPoints()
@@ -127,7 +134,8 @@ void tst_EdgeGeometry::bendPoints()
     Fixture f;
     f.nodeAt(1, {100, 100});
     f.nodeAt(2, {600, 500});
-    const Model::Edge &e = f.edge(1, 2, {{"bendPoints", Json::array({{{"x", 13}, {"y", 21}}, {{"x", -4}, {"y", -12}}})}});
+    const Model::Edge &e = f.edge(
+        1, 2, {{"bendPoints", Json::array({{{"x", 13}, {"y", 21}}, {{"x", -4}, {"y", -12}}})}});
     const Polyline raw = edgePointsRaw(f.scheme, e);
     QCOMPARE(raw, (Polyline{{100, 100}, {16, 24}, {0, -8}, {600, 500}}));
     // The stored values stay as they were.
@@ -138,9 +146,11 @@ void tst_EdgeGeometry::lastBendInsideCard_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QPointF>("end");
-    QTest::newRow("rect ends at the bend point") << QStringLiteral("roundRect") << QPointF(616, 504);
+    QTest::newRow("rect ends at the bend point")
+        << QStringLiteral("roundRect") << QPointF(616, 504);
     QTest::newRow("circle runs on to the centre") << QStringLiteral("circle") << QPointF(600, 500);
-    QTest::newRow("diamond runs on to the centre") << QStringLiteral("diamond") << QPointF(600, 500);
+    QTest::newRow("diamond runs on to the centre")
+        << QStringLiteral("diamond") << QPointF(600, 500);
 }
 
 void tst_EdgeGeometry::lastBendInsideCard()
@@ -171,8 +181,10 @@ void tst_EdgeGeometry::mutualPair()
     QCOMPARE(edgeLookKind(first, true), EdgeLookKind::MutualForward);
     QCOMPARE(edgeLookKind(b, true), EdgeLookKind::MutualReverse);
     // Both labels start in the middle of their lines, 8 apart.
-    const auto la = computeEdgeLabelLayout(NodeFontMetrics::shared().labelMetrics(), first, edgePoints(f.scheme, first));
-    const auto lb = computeEdgeLabelLayout(NodeFontMetrics::shared().labelMetrics(), b, edgePoints(f.scheme, b));
+    const auto la = computeEdgeLabelLayout(NodeFontMetrics::shared().labelMetrics(), first,
+                                           edgePoints(f.scheme, first));
+    const auto lb = computeEdgeLabelLayout(NodeFontMetrics::shared().labelMetrics(), b,
+                                           edgePoints(f.scheme, b));
     QVERIFY(la && lb);
     QCOMPARE(std::abs(la->cx - lb->cx), 8.0);
     Q_UNUSED(a);
@@ -197,14 +209,25 @@ void tst_EdgeGeometry::looks_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<double>("width");
     QTest::addColumn<QString>("arrow");
-    QTest::newRow("plain") << false << false << false << true << EdgeLookKind::Plain << "#60738f" << 2.2 << "#60738f";
-    QTest::newRow("ownership") << true << false << false << true << EdgeLookKind::Ownership << "#60738f" << 2.2 << "#1a56d6";
-    QTest::newRow("ownership with ЕИО") << true << true << false << true << EdgeLookKind::OwnershipEio << "#0ca39c" << 2.2 << "#1a56d6";
-    QTest::newRow("ЕИО only") << false << true << false << true << EdgeLookKind::EioOnly << "#b63e82" << 2.2 << "#b63e82";
-    QTest::newRow("mutual forward") << true << false << true << true << EdgeLookKind::MutualForward << "#2563eb" << 2.55 << "#1a56d6";
-    QTest::newRow("mutual reverse") << true << false << true << false << EdgeLookKind::MutualReverse << "#a855f7" << 2.45 << "#a855f7";
-    QTest::newRow("mutual ЕИО forward") << true << true << true << true << EdgeLookKind::MutualEioForward << "#0d9488" << 2.55 << "#0b9c96";
-    QTest::newRow("mutual ЕИО reverse") << true << true << true << false << EdgeLookKind::MutualEioReverse << "#7c3aed" << 2.45 << "#a855f7";
+    QTest::newRow("plain") << false << false << false << true << EdgeLookKind::Plain << "#60738f"
+                           << 2.2 << "#60738f";
+    QTest::newRow("ownership") << true << false << false << true << EdgeLookKind::Ownership
+                               << "#60738f" << 2.2 << "#1a56d6";
+    QTest::newRow("ownership with ЕИО")
+        << true << true << false << true << EdgeLookKind::OwnershipEio << "#0ca39c" << 2.2
+        << "#1a56d6";
+    QTest::newRow("ЕИО only") << false << true << false << true << EdgeLookKind::EioOnly
+                              << "#b63e82" << 2.2 << "#b63e82";
+    QTest::newRow("mutual forward") << true << false << true << true << EdgeLookKind::MutualForward
+                                    << "#2563eb" << 2.55 << "#1a56d6";
+    QTest::newRow("mutual reverse") << true << false << true << false << EdgeLookKind::MutualReverse
+                                    << "#a855f7" << 2.45 << "#a855f7";
+    QTest::newRow("mutual ЕИО forward")
+        << true << true << true << true << EdgeLookKind::MutualEioForward << "#0d9488" << 2.55
+        << "#0b9c96";
+    QTest::newRow("mutual ЕИО reverse")
+        << true << true << true << false << EdgeLookKind::MutualEioReverse << "#7c3aed" << 2.45
+        << "#a855f7";
 }
 
 void tst_EdgeGeometry::looks()
@@ -283,7 +306,7 @@ void tst_EdgeGeometry::entries()
     // Box (0, 0)-(10, 10).
     QCOMPARE(segmentAabbEntry(-10, 5, 5, 5, 0, 0, 10, 10), std::optional<QPointF>(QPointF(0, 5)));
     QCOMPARE(segmentAabbEntry(5, 5, 20, 5, 0, 0, 10, 10), std::optional<QPointF>(QPointF(5, 5)));
-    QVERIFY(!segmentAabbEntry(-10, 20, 5, 20, 0, 0, 10, 10)); // parallel, outside
+    QVERIFY(!segmentAabbEntry(-10, 20, 5, 20, 0, 0, 10, 10));   // parallel, outside
     QVERIFY(!segmentAabbEntry(-10, -10, -5, -5, 0, 0, 10, 10)); // stops short
     QVERIFY(!segmentAabbEntry(3, 3, 3, 3, 0, 0, 10, 10));       // no length
 
@@ -300,7 +323,8 @@ void tst_EdgeGeometry::entries()
     QVERIFY(!segSegT({0, 0}, {10, 0}, {11, -5}, {11, 5})); // beyond the end
 
     // Diamond in the box (0, 0, 100, 50): entering from the left along its middle.
-    QCOMPARE(segmentDiamondEntry(-20, 25, 50, 25, 0, 0, 100, 50), std::optional<QPointF>(QPointF(0, 25)));
+    QCOMPARE(segmentDiamondEntry(-20, 25, 50, 25, 0, 0, 100, 50),
+             std::optional<QPointF>(QPointF(0, 25)));
     QCOMPARE(*segmentDiamondEntry(50, -20, 50, 25, 0, 0, 100, 50), QPointF(50, 0));
     QVERIFY(!segmentDiamondEntry(-20, -20, -10, -10, 0, 0, 100, 50));
 }
@@ -330,7 +354,8 @@ void tst_EdgeGeometry::measures_data()
     QTest::newRow("t clamped") << l << 7.0 << 20.0 << QPointF(10, 10);
     QTest::newRow("on the corner") << l << 0.5 << 20.0 << QPointF(10, 0);
     QTest::newRow("second segment") << l << 0.75 << 20.0 << QPointF(10, 5);
-    QTest::newRow("zero segment first") << Polyline{{0, 0}, {0, 0}, {0, 10}} << 0.0 << 10.0 << QPointF(0, 0);
+    QTest::newRow("zero segment first")
+        << Polyline{{0, 0}, {0, 0}, {0, 10}} << 0.0 << 10.0 << QPointF(0, 0);
 }
 
 void tst_EdgeGeometry::measures()
@@ -375,17 +400,20 @@ void tst_EdgeGeometry::labelBoxes_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<double>("w");
     QTest::addColumn<double>("h");
-    QTest::newRow("share 51") << R"({"isOwner":true,"pct":51})" << QStringList{QStringLiteral("51%")} << 44.0 << 26.0;
-    QTest::newRow("33.333 with ЕИО") << R"({"isOwner":true,"isEio":true,"pct":33.333})"
-                                     << QStringList{QStringLiteral("33.33%"), QStringLiteral("ЕИО")} << 62.0 << 39.0;
-    QTest::newRow("ЕИО only ignores a stored share") << R"({"isEio":true,"pct":40})"
-                                                     << QStringList{QStringLiteral("ЕИО")} << 44.0 << 26.0;
+    QTest::newRow("share 51") << R"({"isOwner":true,"pct":51})"
+                              << QStringList{QStringLiteral("51%")} << 44.0 << 26.0;
+    QTest::newRow("33.333 with ЕИО")
+        << R"({"isOwner":true,"isEio":true,"pct":33.333})"
+        << QStringList{QStringLiteral("33.33%"), QStringLiteral("ЕИО")} << 62.0 << 39.0;
+    QTest::newRow("ЕИО only ignores a stored share")
+        << R"({"isEio":true,"pct":40})" << QStringList{QStringLiteral("ЕИО")} << 44.0 << 26.0;
     QTest::newRow("labelW 300 drawn 220") << R"({"isOwner":true,"pct":51,"labelW":300})"
                                           << QStringList{QStringLiteral("51%")} << 220.0 << 26.0;
     QTest::newRow("labelW 50 kept") << R"({"isOwner":true,"pct":5,"labelW":50})"
                                     << QStringList{QStringLiteral("5%")} << 50.0 << 26.0;
     QTest::newRow("plain edge: no label") << R"({})" << QStringList{} << 0.0 << 0.0;
-    QTest::newRow("ownership without share: no label") << R"({"isOwner":true})" << QStringList{} << 0.0 << 0.0;
+    QTest::newRow("ownership without share: no label")
+        << R"({"isOwner":true})" << QStringList{} << 0.0 << 0.0;
 }
 
 void tst_EdgeGeometry::labelBoxes()

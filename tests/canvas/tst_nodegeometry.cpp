@@ -20,7 +20,10 @@ namespace {
 class CharMetrics final : public Model::NodeTextMetrics
 {
 public:
-    double width(Model::NodeFont, const QString &text) const override { return double(text.size()); }
+    double width(Model::NodeFont, const QString &text) const override
+    {
+        return double(text.size());
+    }
 };
 
 const NodeFontMetrics &fonts()
@@ -92,8 +95,8 @@ void tst_NodeGeometry::bundledFontMeasures()
     for (const TextFont f : {TextFont::NodeName, TextFont::NodeSub, TextFont::NodeLine,
                              TextFont::LabelMain, TextFont::LabelSub}) {
         // Cyrillic must come from the bundled font itself, not from a missing-glyph box.
-        const QList<quint32> glyphs = fonts().rawFont(f).glyphIndexesForString(
-            QStringLiteral("Жё…"));
+        const QList<quint32> glyphs
+            = fonts().rawFont(f).glyphIndexesForString(QStringLiteral("Жё…"));
         QCOMPARE(glyphs.size(), 3);
         QVERIFY(!glyphs.contains(0u));
     }
@@ -112,11 +115,16 @@ void tst_NodeGeometry::referenceHeight_data()
 {
     QTest::addColumn<Node>("node");
     QTest::addColumn<double>("refH");
-    QTest::newRow("rect, one name row, no details") << makeNode(QStringLiteral("roundRect")) << 82.0;
-    QTest::newRow("square, one name row, ОГРН") << makeNode(QStringLiteral("square"), QStringLiteral("ООО Ромашка"), 1) << 98.0;
-    QTest::newRow("rect, 8 name rows, 6 details") << makeNode(QStringLiteral("roundRect"), longName(), 6) << 297.0;
-    QTest::newRow("circle, long name, no details") << makeNode(QStringLiteral("circle"), longName()) << 78.0;
-    QTest::newRow("diamond, 6 details") << makeNode(QStringLiteral("diamond"), QStringLiteral("Ромб"), 6) << 174.0;
+    QTest::newRow("rect, one name row, no details")
+        << makeNode(QStringLiteral("roundRect")) << 82.0;
+    QTest::newRow("square, one name row, ОГРН")
+        << makeNode(QStringLiteral("square"), QStringLiteral("ООО Ромашка"), 1) << 98.0;
+    QTest::newRow("rect, 8 name rows, 6 details")
+        << makeNode(QStringLiteral("roundRect"), longName(), 6) << 297.0;
+    QTest::newRow("circle, long name, no details")
+        << makeNode(QStringLiteral("circle"), longName()) << 78.0;
+    QTest::newRow("diamond, 6 details")
+        << makeNode(QStringLiteral("diamond"), QStringLiteral("Ромб"), 6) << 174.0;
     QTest::newRow("unknown shape is a rect") << makeNode(QStringLiteral("hexagon")) << 82.0;
 }
 
@@ -126,7 +134,8 @@ void tst_NodeGeometry::referenceHeight()
     QFETCH(double, refH);
     QCOMPARE(Model::contentMinH(fonts(), node), refH);
     // The drawing places its card in the same reference frame.
-    QCOMPARE(prepareNodeDrawing(fonts(), std::as_const(node), PaintStyle::canvas()).card.refH, refH);
+    QCOMPARE(prepareNodeDrawing(fonts(), std::as_const(node), PaintStyle::canvas()).card.refH,
+             refH);
 }
 
 void tst_NodeGeometry::layoutClamps_data()
@@ -184,7 +193,8 @@ void tst_NodeGeometry::cardScale_data()
     Node circle = makeNode(QStringLiteral("circle"));
     circle.x = 100;
     circle.y = 50;
-    QTest::newRow("circle 228 x 110, diameter 72.5") << circle << 212.0 / 228 << 212.0 << 78 * 212.0 / 228;
+    QTest::newRow("circle 228 x 110, diameter 72.5")
+        << circle << 212.0 / 228 << 212.0 << 78 * 212.0 / 228;
 }
 
 void tst_NodeGeometry::cardScale()
@@ -217,8 +227,8 @@ void tst_NodeGeometry::resizeHandle_data()
     QTest::newRow("roundRect") << QStringLiteral("roundRect") << QPointF(312, 144);
     QTest::newRow("square") << QStringLiteral("square") << QPointF(312, 144);
     QTest::newRow("diamond: rectangle corner") << QStringLiteral("diamond") << QPointF(312, 144);
-    QTest::newRow("circle: corner of its square") << QStringLiteral("circle")
-                                                  << QPointF(214 + r - 16, 105 + r - 16);
+    QTest::newRow("circle: corner of its square")
+        << QStringLiteral("circle") << QPointF(214 + r - 16, 105 + r - 16);
 }
 
 void tst_NodeGeometry::resizeHandle()
@@ -239,9 +249,12 @@ void tst_NodeGeometry::wrapByChars_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("maxChars");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("exact fit") << QStringLiteral("aaa bb") << 6 << QStringList{QStringLiteral("aaa bb")};
-    QTest::newRow("one over") << QStringLiteral("aaa bbb") << 6 << QStringList{QStringLiteral("aaa"), QStringLiteral("bbb")};
-    QTest::newRow("blanks collapse") << QStringLiteral("  a \n\t b  ") << 10 << QStringList{QStringLiteral("a b")};
+    QTest::newRow("exact fit") << QStringLiteral("aaa bb") << 6
+                               << QStringList{QStringLiteral("aaa bb")};
+    QTest::newRow("one over") << QStringLiteral("aaa bbb") << 6
+                              << QStringList{QStringLiteral("aaa"), QStringLiteral("bbb")};
+    QTest::newRow("blanks collapse")
+        << QStringLiteral("  a \n\t b  ") << 10 << QStringList{QStringLiteral("a b")};
     QTest::newRow("empty") << QString() << 32 << QStringList{};
     const QString word40(40, QLatin1Char('x'));
     QTest::newRow("40-character word on its own row")
@@ -268,10 +281,13 @@ void tst_NodeGeometry::wrapByWidth_data()
     QTest::newRow("fits") << QStringLiteral("aa bb") << 5.0 << QStringList{QStringLiteral("aa bb")};
     QTest::newRow("breaks, trimmed") << QStringLiteral("aa bb cc") << 5.0
                                      << QStringList{QStringLiteral("aa bb"), QStringLiteral("cc")};
-    QTest::newRow("wide word alone, not split") << QStringLiteral("a bbbbbbbb c") << 4.0
+    QTest::newRow("wide word alone, not split")
+        << QStringLiteral("a bbbbbbbb c") << 4.0
         << QStringList{QStringLiteral("a"), QStringLiteral("bbbbbbbb"), QStringLiteral("c")};
-    QTest::newRow("leading blanks dropped") << QStringLiteral("   aa") << 3.0 << QStringList{QStringLiteral("aa")};
-    QTest::newRow("blank text gives one empty row") << QStringLiteral("   ") << 10.0 << QStringList{QString()};
+    QTest::newRow("leading blanks dropped")
+        << QStringLiteral("   aa") << 3.0 << QStringList{QStringLiteral("aa")};
+    QTest::newRow("blank text gives one empty row")
+        << QStringLiteral("   ") << 10.0 << QStringList{QString()};
     QTest::newRow("empty text gives one empty row") << QString() << 10.0 << QStringList{QString()};
 }
 
@@ -319,12 +335,14 @@ void tst_NodeGeometry::detailRowCut_data()
     QTest::addColumn<QString>("shown");
     const QString row34 = QStringLiteral("ИНН: ") + QString(29, QLatin1Char('7'));
     const QString row35 = row34 + QLatin1Char('7');
-    QTest::newRow("34 shown in full") << QStringLiteral("roundRect") << 34 << QStringLiteral("…") << row34;
+    QTest::newRow("34 shown in full")
+        << QStringLiteral("roundRect") << 34 << QStringLiteral("…") << row34;
     QTest::newRow("35 cut to 33 and …") << QStringLiteral("square") << 35 << QStringLiteral("…")
                                         << row35.left(33) + QStringLiteral("…");
     QTest::newRow("raster cut with ...") << QStringLiteral("square") << 35 << QStringLiteral("...")
                                          << row35.left(33) + QStringLiteral("...");
-    QTest::newRow("circle never cuts") << QStringLiteral("circle") << 35 << QStringLiteral("…") << row35;
+    QTest::newRow("circle never cuts")
+        << QStringLiteral("circle") << 35 << QStringLiteral("…") << row35;
 }
 
 void tst_NodeGeometry::detailRowCut()
@@ -344,14 +362,16 @@ void tst_NodeGeometry::detailRowCut()
             details.append(row.text);
     }
     // A circle wraps the row by width instead; the pieces together are the whole row.
-    QCOMPARE(details.join(QString()).remove(QLatin1Char(' ')), QString(shown).remove(QLatin1Char(' ')));
+    QCOMPARE(details.join(QString()).remove(QLatin1Char(' ')),
+             QString(shown).remove(QLatin1Char(' ')));
 }
 
 void tst_NodeGeometry::shapeLabelLayout()
 {
     Node n = makeNode(QStringLiteral("circle"), longName());
     const double refH = Model::contentMinH(fonts(), n);
-    const ShapeLabelLayout l = computeShapeNodeLabelLayout(fonts(), n, QStringLiteral("circle"), 228, refH);
+    const ShapeLabelLayout l
+        = computeShapeNodeLabelLayout(fonts(), n, QStringLiteral("circle"), 228, refH);
     int names = 0;
     for (const ShapeLabelRow &row : l.rows)
         names += row.role == RowRole::Name ? 1 : 0;
@@ -367,7 +387,8 @@ void tst_NodeGeometry::shapeLabelLayout()
 
     // A short name needs no shrinking; a wrap width of 0.9 · refH keeps it on few rows.
     const Node small = makeNode(QStringLiteral("diamond"), QStringLiteral("АО"));
-    const ShapeLabelLayout s = computeShapeNodeLabelLayout(fonts(), small, QStringLiteral("diamond"), 228, 78);
+    const ShapeLabelLayout s
+        = computeShapeNodeLabelLayout(fonts(), small, QStringLiteral("diamond"), 228, 78);
     QCOMPARE(s.ts, 1.0);
     QCOMPARE(s.rows.size(), 2);
     QCOMPARE(s.rows.first().baseline, (78 - 31) / 2.0 + 13);
@@ -382,7 +403,8 @@ void tst_NodeGeometry::chordWidth_data()
     QTest::newRow("circle middle") << QStringLiteral("circle") << 78.0 << 39.0 << 78.0;
     QTest::newRow("circle top") << QStringLiteral("circle") << 78.0 << 0.0 << 0.0;
     QTest::newRow("circle outside") << QStringLiteral("circle") << 78.0 << -5.0 << 0.0;
-    QTest::newRow("circle half radius") << QStringLiteral("circle") << 78.0 << 19.5 << 2 * std::sqrt(39.0 * 39 - 19.5 * 19.5);
+    QTest::newRow("circle half radius")
+        << QStringLiteral("circle") << 78.0 << 19.5 << 2 * std::sqrt(39.0 * 39 - 19.5 * 19.5);
     QTest::newRow("diamond middle") << QStringLiteral("diamond") << 78.0 << 39.0 << 228.0;
     QTest::newRow("diamond quarter") << QStringLiteral("diamond") << 80.0 << 20.0 << 114.0;
     QTest::newRow("diamond lower quarter") << QStringLiteral("diamond") << 80.0 << 60.0 << 114.0;
@@ -460,10 +482,12 @@ void tst_NodeGeometry::themesAndFills_data()
     QTest::addColumn<QString>("stroke");
     QTest::newRow("amber person") << QStringLiteral("amber") << QStringLiteral("Физлицо")
                                   << QStringLiteral("#ffe19a") << QStringLiteral("#80be8418");
-    QTest::newRow("amber, other kind is a company") << QStringLiteral("amber") << QStringLiteral("ИП")
-                                                    << QStringLiteral("#ffd783") << QStringLiteral("#80be8418");
-    QTest::newRow("unknown key is default") << QStringLiteral("neon") << QStringLiteral("Компания")
-                                            << QStringLiteral("#dbe9ff") << QStringLiteral("#522d4875");
+    QTest::newRow("amber, other kind is a company")
+        << QStringLiteral("amber") << QStringLiteral("ИП") << QStringLiteral("#ffd783")
+        << QStringLiteral("#80be8418");
+    QTest::newRow("unknown key is default")
+        << QStringLiteral("neon") << QStringLiteral("Компания") << QStringLiteral("#dbe9ff")
+        << QStringLiteral("#522d4875");
     QTest::newRow("violet company") << QStringLiteral("violet") << QString()
                                     << QStringLiteral("#c8b8ff") << QStringLiteral("#80684cb0");
 }
@@ -482,8 +506,9 @@ void tst_NodeGeometry::themesAndFills()
     QCOMPARE(d.stroke.name(QColor::HexArgb), stroke);
     const Themes::NodeTheme &t = Themes::nodeTheme(n);
     for (const NodeTextRow &row : d.rows) {
-        const QColor expected = row.role == RowRole::Name ? t.text
-                                : row.role == RowRole::Kind ? t.muted : t.line;
+        const QColor expected = row.role == RowRole::Name   ? t.text
+                                : row.role == RowRole::Kind ? t.muted
+                                                            : t.line;
         QCOMPARE(row.color, expected);
     }
     // The header band carries the accent with its opacity (#rrggbbaa, opacity last).

@@ -42,8 +42,9 @@ void fillScheme(Model::Scheme &scheme)
     node(4, "Петрова Анна", "Физлицо", "diamond", "violet", 40, 420);
     node(5, "ООО Гамма", "Компания", "roundRect", "coral", 460, 420,
          Json{{"extra", "Примечание " + Model::toStd(NOTE_WORD) + " конец"}});
-    node(6, "Публичное акционерное общество «Очень Длинное Название Для Проверки Переноса "
-            "Строк На Карточке Прямоугольной Формы С Ограничением Восьми Строк Имени»",
+    node(6,
+         "Публичное акционерное общество «Очень Длинное Название Для Проверки Переноса "
+         "Строк На Карточке Прямоугольной Формы С Ограничением Восьми Строк Имени»",
          "Компания", "square", "electric", 880, 420, {{"w", 300}, {"h", 320}});
     node(7, "ООО Дельта", "Компания", "roundRect", "default", 40, 820);
     node(8, "ЗАО Эпсилон Очень Длинное Имя В Круге", "Компания", "circle", "default", 880, 820);
@@ -108,8 +109,8 @@ void tst_SchemeCanvas::rendersFixedScheme()
     canvas.fitView();
 
     const QImage image = canvas.viewport()->grab().toImage();
-    const QString artifact = QCoreApplication::applicationDirPath()
-                             + QStringLiteral("/tst_schemecanvas.png");
+    const QString artifact
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_schemecanvas.png");
     QVERIFY(image.save(artifact));
 
     const auto pixel = [&](QPointF scenePoint) {
@@ -130,8 +131,10 @@ void tst_SchemeCanvas::rendersFixedScheme()
     QVERIFY2(band.lightness() > QColor(0xdb, 0xe9, 0xff).lightness(), qPrintable(band.name()));
 
     // Arrowheads in their looks' colours.
-    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeItem(QStringLiteral("own")))), QColor(0x1a, 0x56, 0xd6), 12));
-    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeItem(QStringLiteral("eio")))), QColor(0xb6, 0x3e, 0x82), 12));
+    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeItem(QStringLiteral("own")))),
+                    QColor(0x1a, 0x56, 0xd6), 12));
+    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeItem(QStringLiteral("eio")))),
+                    QColor(0xb6, 0x3e, 0x82), 12));
     // The highlighted edge, on its line between the owner's card and the label.
     const EdgeItem *highlighted = canvas.edgeItem(QStringLiteral("toCircle"));
     QVERIFY(closeTo(pixel(insideArrow(highlighted)), QColor(0xff, 0x3d, 0x00), 12));
@@ -163,8 +166,8 @@ void tst_SchemeCanvas::followsTheScheme()
     node->y -= 12;
     scheme.nodeChanged(7);
     const NodeDrawing moved = canvas.nodeItem(7)->drawing();
-    const NodeDrawing fresh = prepareNodeDrawing(canvas.fonts(), std::as_const(*node),
-                                                 PaintStyle::canvas());
+    const NodeDrawing fresh
+        = prepareNodeDrawing(canvas.fonts(), std::as_const(*node), PaintStyle::canvas());
     QCOMPARE(moved.rect, fresh.rect);
     QCOMPARE(moved.frame.boundingRect(), fresh.frame.boundingRect());
     QCOMPARE(moved.bodyScene.boundingRect(), fresh.bodyScene.boundingRect());
@@ -205,7 +208,8 @@ void tst_SchemeCanvas::edgeStatesAndRerouting()
     const QString id = QStringLiteral("own");
 
     QCOMPARE(canvas.edgeItem(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::MutualForward);
-    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualEioR"))->lookKind(), EdgeLookKind::MutualEioReverse);
+    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualEioR"))->lookKind(),
+             EdgeLookKind::MutualEioReverse);
     QVERIFY(!canvas.edgeLabelItem(QStringLiteral("plain"))->isVisible());
     QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.w, 44.0);
 
@@ -248,13 +252,13 @@ void tst_SchemeCanvas::stackingOrder()
     scheme.addNode(Json{{"id", 9}, {"name", "Наложение"}, {"x", 60}, {"y", 60}});
     const QString id = QStringLiteral("own");
     const auto topAt = [&](QPointF p) {
-        const QList<QGraphicsItem *> hits = canvas.scene()->items(p, Qt::IntersectsItemShape,
-                                                                  Qt::DescendingOrder);
+        const QList<QGraphicsItem *> hits
+            = canvas.scene()->items(p, Qt::IntersectsItemShape, Qt::DescendingOrder);
         return hits.isEmpty() ? -1 : hits.first()->type();
     };
     const auto topNodeAt = [&](QPointF p) {
-        const QList<QGraphicsItem *> hits = canvas.scene()->items(p, Qt::IntersectsItemShape,
-                                                                  Qt::DescendingOrder);
+        const QList<QGraphicsItem *> hits
+            = canvas.scene()->items(p, Qt::IntersectsItemShape, Qt::DescendingOrder);
         for (QGraphicsItem *item : hits) {
             if (const auto *node = qgraphicsitem_cast<NodeItem *>(item))
                 return node->nodeId();

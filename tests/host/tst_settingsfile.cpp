@@ -84,7 +84,8 @@ void tst_SettingsFile::normalForm()
 void tst_SettingsFile::invalidUtf8IsEscapedAsReplacement()
 {
     Tenuro::Model::Json value = Tenuro::Model::Json::object();
-    value["name"] = std::string("a\xff" "b");
+    value["name"] = std::string("a\xff"
+                                "b");
     QCOMPARE(QString::fromStdString(Tenuro::Model::writeNormalFormJson(value)),
              QStringLiteral("{\n  \"name\": \"a\\ufffdb\"\n}"));
 }

@@ -56,69 +56,115 @@ void tst_Document::loader_data()
     QTest::addColumn<QString>("expected");
 
     const QString twoNodes = QStringLiteral(R"({"nodes":[{"id":1},{"id":2}],"edges":[%1]})");
-    QTest::newRow("empty object") << "{}" << "" << R"({"nodes":[],"edges":[],"nextId":1})";
-    QTest::newRow("top-level list") << "[1,2]" << "" << R"({"nodes":[],"edges":[],"nextId":1})";
-    QTest::newRow("empty values as lists") << R"({"nodes":0,"edges":""})" << "#/nodes" << "0";
+    QTest::newRow("empty object") << "{}"
+                                  << ""
+                                  << R"({"nodes":[],"edges":[],"nextId":1})";
+    QTest::newRow("top-level list") << "[1,2]"
+                                    << ""
+                                    << R"({"nodes":[],"edges":[],"nextId":1})";
+    QTest::newRow("empty values as lists") << R"({"nodes":0,"edges":""})"
+                                           << "#/nodes"
+                                           << "0";
     QTest::newRow("nextId below ids") << R"({"nodes":[{"id":3},{"id":7}],"nextId":2})"
-                                      << "/nextId" << "8";
+                                      << "/nextId"
+                                      << "8";
     QTest::newRow("nextId above ids") << R"({"nodes":[{"id":3},{"id":7}],"nextId":20})"
-                                      << "/nextId" << "20";
+                                      << "/nextId"
+                                      << "20";
     QTest::newRow("ids follow records") << R"({"nodes":[{"name":"a"},{"id":0},{}],"nextId":5})"
-                                        << "/nodes/2/id" << "7";
-    QTest::newRow("id as text") << R"({"nodes":[{"id":"4"}]})" << "/nodes/0/id" << "4";
-    QTest::newRow("fractional id takes nextId") << R"({"nodes":[{"id":2.5}]})" << "/nodes/0/id"
+                                        << "/nodes/2/id"
+                                        << "7";
+    QTest::newRow("id as text") << R"({"nodes":[{"id":"4"}]})"
+                                << "/nodes/0/id"
+                                << "4";
+    QTest::newRow("fractional id takes nextId") << R"({"nodes":[{"id":2.5}]})"
+                                                << "/nodes/0/id"
                                                 << "1";
-    QTest::newRow("fractional nextId rounds up") << R"({"nodes":[],"nextId":3.2})" << "/nextId"
+    QTest::newRow("fractional nextId rounds up") << R"({"nodes":[],"nextId":3.2})"
+                                                 << "/nextId"
                                                  << "4";
     QTest::newRow("duplicate replaces in place")
         << R"({"nodes":[{"id":1,"name":"A"},{"id":2,"name":"B"},{"id":1,"name":"C"}]})"
-        << "/nodes/0/name" << "\"C\"";
+        << "/nodes/0/name"
+        << "\"C\"";
     QTest::newRow("duplicate keeps one") << R"({"nodes":[{"id":1},{"id":2},{"id":1}]})"
-                                         << "#/nodes" << "2";
+                                         << "#/nodes"
+                                         << "2";
     QTest::newRow("node defaults")
-        << R"({"nodes":[{"id":1,"colorTheme":"pink","nodeShape":"hex"}]})" << "/nodes/0"
+        << R"({"nodes":[{"id":1,"colorTheme":"pink","nodeShape":"hex"}]})"
+        << "/nodes/0"
         << R"({"id":1,"name":"Новый узел","kind":"Компания","ogrn":"","inn":"","extra":"","colorTheme":"default","nodeShape":"roundRect","x":120,"y":120,"w":228,"h":110})";
-    QTest::newRow("other kind kept") << R"({"nodes":[{"kind":"Фонд"}]})" << "/nodes/0/kind"
+    QTest::newRow("other kind kept") << R"({"nodes":[{"kind":"Фонд"}]})"
+                                     << "/nodes/0/kind"
                                      << "\"Фонд\"";
-    QTest::newRow("default position x kept")
-        << R"({"nodes":[{},{},{},{},{"x":500}]})" << "/nodes/4" << "";
-    QTest::newRow("unreadable x") << R"({"nodes":[{"x":"abc","y":"7"}]})" << "/nodes/0/x" << "0";
-    QTest::newRow("narrow width") << R"({"nodes":[{"w":100}]})" << "/nodes/0/w" << "228";
-    QTest::newRow("wide width") << R"({"nodes":[{"w":900}]})" << "/nodes/0/w" << "560";
-    QTest::newRow("tall height") << R"({"nodes":[{"h":5000}]})" << "/nodes/0/h" << "960";
+    QTest::newRow("default position x kept") << R"({"nodes":[{},{},{},{},{"x":500}]})"
+                                             << "/nodes/4"
+                                             << "";
+    QTest::newRow("unreadable x") << R"({"nodes":[{"x":"abc","y":"7"}]})"
+                                  << "/nodes/0/x"
+                                  << "0";
+    QTest::newRow("narrow width") << R"({"nodes":[{"w":100}]})"
+                                  << "/nodes/0/w"
+                                  << "228";
+    QTest::newRow("wide width") << R"({"nodes":[{"w":900}]})"
+                                << "/nodes/0/w"
+                                << "560";
+    QTest::newRow("tall height") << R"({"nodes":[{"h":5000}]})"
+                                 << "/nodes/0/h"
+                                 << "960";
     QTest::newRow("missing end dropped")
-        << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":9})")) << "#/edges" << "0";
+        << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":9})")) << "#/edges"
+        << "0";
     QTest::newRow("self link kept")
-        << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":1})")) << "#/edges" << "1";
+        << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":1})")) << "#/edges"
+        << "1";
     QTest::newRow("edge defaults")
         << twoNodes.arg(QStringLiteral(R"({"owner_id":"1","owned_id":2})")) << "/edges/0"
         << R"({"owner_id":1,"owned_id":2,"pct":null,"isOwner":false,"isEio":false,"bendPoints":[],"labelT":0.5,"labelW":null})";
-    QTest::newRow("labelT above") << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelT":2})"))
-                                  << "/edges/0/labelT" << "1";
-    QTest::newRow("labelT below") << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelT":-1})"))
-                                  << "/edges/0/labelT" << "0";
-    QTest::newRow("labelW below") << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelW":30})"))
-                                  << "/edges/0/labelW" << "50";
-    QTest::newRow("labelW above") << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelW":500})"))
-                                  << "/edges/0/labelW" << "400";
-    QTest::newRow("labelW empty text") << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelW":""})"))
-                                       << "/edges/0/labelW" << "null";
+    QTest::newRow("labelT above") << twoNodes.arg(
+        QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelT":2})"))
+                                  << "/edges/0/labelT"
+                                  << "1";
+    QTest::newRow("labelT below") << twoNodes.arg(
+        QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelT":-1})"))
+                                  << "/edges/0/labelT"
+                                  << "0";
+    QTest::newRow("labelW below") << twoNodes.arg(
+        QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelW":30})"))
+                                  << "/edges/0/labelW"
+                                  << "50";
+    QTest::newRow("labelW above") << twoNodes.arg(
+        QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelW":500})"))
+                                  << "/edges/0/labelW"
+                                  << "400";
+    QTest::newRow("labelW empty text")
+        << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"labelW":""})"))
+        << "/edges/0/labelW"
+        << "null";
     QTest::newRow("pct not a number written as null")
         << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"pct":"много"})"))
-        << "/edges/0/pct" << "null";
-    QTest::newRow("pct as text") << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"pct":"12.5"})"))
-                                 << "/edges/0/pct" << "12.5";
-    QTest::newRow("pct above 100 kept") << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"pct":150})"))
-                                        << "/edges/0/pct" << "150";
+        << "/edges/0/pct"
+        << "null";
+    QTest::newRow("pct as text") << twoNodes.arg(
+        QStringLiteral(R"({"owner_id":1,"owned_id":2,"pct":"12.5"})"))
+                                 << "/edges/0/pct"
+                                 << "12.5";
+    QTest::newRow("pct above 100 kept")
+        << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"pct":150})"))
+        << "/edges/0/pct"
+        << "150";
     QTest::newRow("truth of marks")
         << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"isOwner":"да","isEio":0})"))
-        << "/edges/0/isOwner" << "true";
-    QTest::newRow("bend points read")
-        << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"bendPoints":[{"x":"a","y":"3"},{}]})"))
-        << "/edges/0/bendPoints" << R"([{"x":0,"y":3},{"x":0,"y":0}])";
+        << "/edges/0/isOwner"
+        << "true";
+    QTest::newRow("bend points read") << twoNodes.arg(
+        QStringLiteral(R"({"owner_id":1,"owned_id":2,"bendPoints":[{"x":"a","y":"3"},{}]})"))
+                                      << "/edges/0/bendPoints"
+                                      << R"([{"x":0,"y":3},{"x":0,"y":0}])";
     QTest::newRow("bend points not a list")
         << twoNodes.arg(QStringLiteral(R"({"owner_id":1,"owned_id":2,"bendPoints":{"x":1}})"))
-        << "/edges/0/bendPoints" << "[]";
+        << "/edges/0/bendPoints"
+        << "[]";
 }
 
 void tst_Document::loader()
@@ -206,11 +252,16 @@ void tst_Document::fileNames_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("forbidden characters") << "a/b:c" << "a_b_c.json";
-    QTest::newRow("all ten") << R"(/\?%*:|"<>)" << "__________.json";
-    QTest::newRow("blank") << "   " << "tenuro-graph.json";
-    QTest::newRow("extension always added") << "x.json" << "x.json.json";
-    QTest::newRow("trimmed cyrillic") << "  Холдинг  " << "Холдинг.json";
+    QTest::newRow("forbidden characters") << "a/b:c"
+                                          << "a_b_c.json";
+    QTest::newRow("all ten") << R"(/\?%*:|"<>)"
+                             << "__________.json";
+    QTest::newRow("blank") << "   "
+                           << "tenuro-graph.json";
+    QTest::newRow("extension always added") << "x.json"
+                                            << "x.json.json";
+    QTest::newRow("trimmed cyrillic") << "  Холдинг  "
+                                      << "Холдинг.json";
 }
 
 void tst_Document::fileNames()

@@ -11,17 +11,18 @@
 class FakeHost final : public Tenuro::Shell::HostApi
 {
 public:
-    QString stored;           // the settings text LoadSettings answers with
-    QString loadError;        // when set, LoadSettings fails
-    QString saveError;        // when set, SaveSettings fails
-    QStringList saves;        // every payload SaveSettings received
+    QString stored;    // the settings text LoadSettings answers with
+    QString loadError; // when set, LoadSettings fails
+    QString saveError; // when set, SaveSettings fails
+    QStringList saves; // every payload SaveSettings received
     int quitCalls = 0;
 
     void LoadSettings(QObject *context,
                       std::function<void(const QString &, const QString &)> done) override
     {
         const QString text = stored, error = loadError;
-        QMetaObject::invokeMethod(context, [=] { done(text, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [=] { done(text, error); }, Qt::QueuedConnection);
     }
     void SaveSettings(const QString &payload, QObject *context,
                       std::function<void(const QString &)> done) override
@@ -30,11 +31,12 @@ public:
         if (saveError.isEmpty())
             stored = payload;
         const QString error = saveError;
-        QMetaObject::invokeMethod(context, [=] { done(error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [=] { done(error); }, Qt::QueuedConnection);
     }
-    void CheckUpdate(QObject *context,
-                     std::function<void(const Tenuro::Shell::UpdateInfo &, const QString &)> done)
-        override
+    void CheckUpdate(
+        QObject *context,
+        std::function<void(const Tenuro::Shell::UpdateInfo &, const QString &)> done) override
     {
         QMetaObject::invokeMethod(
             context, [=] { done({}, QStringLiteral("no update client")); }, Qt::QueuedConnection);

@@ -56,7 +56,8 @@ void tst_SchemeFiles::init()
     m_store = new MemoryStore;
     m_session = new Shell::EditorSession(nullptr, m_store, m_parent);
     m_files = new Shell::SchemeFileCommands(*m_session, m_parent);
-    const QByteArray doc = R"({"nodes":[{"id":1,"name":"Альфа"},{"id":2}],"edges":[{"owner_id":1,"owned_id":2,"pct":30,"isOwner":true}]})";
+    const QByteArray doc
+        = R"({"nodes":[{"id":1,"name":"Альфа"},{"id":2}],"edges":[{"owner_id":1,"owned_id":2,"pct":30,"isOwner":true}]})";
     m_session->load(Model::parseJson(doc).value, false);
 }
 
@@ -92,8 +93,8 @@ void tst_SchemeFiles::refusedFileLeavesTheSchemeAlone()
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QCOMPARE(box->textFormat(), Qt::PlainText);
-    QCOMPARE(box->text(), QStringLiteral("Ошибка при загрузке схемы: ")
-                              + finished.first().at(1).toString());
+    QCOMPARE(box->text(),
+             QStringLiteral("Ошибка при загрузке схемы: ") + finished.first().at(1).toString());
     box->close();
 }
 

@@ -139,21 +139,36 @@ void tst_Session::startupRestoresTheChoices_data()
 
     const QString doc = QStringLiteral(
         R"({"theme":"paper","graph":{"nodes":[{"id":4},{"id":5}],"edges":[{"owner_id":4,"owned_id":5,"pct":50,"isOwner":true}]},"snapGridEnabled":1,"src":4,"dst":"5","onlyPersons":"yes"})");
-    QTest::newRow("full document") << doc << "" << "" << "paper" << 2 << "4" << "5" << true << true
-                                   << true;
+    QTest::newRow("full document") << doc << ""
+                                   << ""
+                                   << "paper" << 2 << "4"
+                                   << "5" << true << true << true;
     QTest::newRow("source names no node")
-        << R"({"graph":{"nodes":[{"id":1}]},"src":"9","dst":null})" << "" << "" << "aurora" << 1
-        << "" << "" << false << false << true;
-    QTest::newRow("unknown theme") << R"({"theme":"neon"})" << "" << "" << "aurora" << 0 << ""
+        << R"({"graph":{"nodes":[{"id":1}]},"src":"9","dst":null})"
+        << ""
+        << ""
+        << "aurora" << 1 << ""
+        << "" << false << false << true;
+    QTest::newRow("unknown theme") << R"({"theme":"neon"})"
+                                   << ""
+                                   << ""
+                                   << "aurora" << 0 << ""
                                    << "" << false << false << false;
     QTest::newRow("graph refused") << R"({"theme":"forest","graph":{"nodes":[null]},"src":"1"})"
-                                   << "" << "" << "forest" << 0 << "" << "" << false << false
-                                   << false;
-    QTest::newRow("file not json, store used") << "{not json" << "" << doc << "paper" << 2 << "4"
+                                   << ""
+                                   << ""
+                                   << "forest" << 0 << ""
+                                   << "" << false << false << false;
+    QTest::newRow("file not json, store used") << "{not json"
+                                               << "" << doc << "paper" << 2 << "4"
                                                << "5" << true << true << true;
-    QTest::newRow("host failing, store used") << "" << "permission denied" << doc << "paper" << 2
-                                              << "4" << "5" << true << true << true;
-    QTest::newRow("nothing anywhere") << "" << "permission denied" << "" << "aurora" << 0 << ""
+    QTest::newRow("host failing, store used") << ""
+                                              << "permission denied" << doc << "paper" << 2 << "4"
+                                              << "5" << true << true << true;
+    QTest::newRow("nothing anywhere") << ""
+                                      << "permission denied"
+                                      << ""
+                                      << "aurora" << 0 << ""
                                       << "" << false << false << false;
 }
 

@@ -1,15 +1,15 @@
 // Renders the main window at fixed sizes and themes into PNG files, for looking at the window
 // without a display: tenuro-screenshots <output folder>.
+#include "model/schemefile.h"
 #include "panels/dialoglayer.h"
 #include "shell/editorsession.h"
 #include "shell/keyvaluestore.h"
-#include "model/schemefile.h"
 #include "shell/mainwindow.h"
 #include "shell/schemefilecommands.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QTextStream>
 

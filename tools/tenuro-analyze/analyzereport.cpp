@@ -49,8 +49,7 @@ Json riskJson(const RiskReport &report)
 
 Json analyzeReport(const Model::Scheme &scheme, const CalculationRequest &request)
 {
-    const CalculationResult result
-        = collect(scheme, request);
+    const CalculationResult result = collect(scheme, request);
 
     Json out = Json::object();
     out["source"] = idOrNull(result.s);

@@ -29,9 +29,9 @@ void printLine(FILE *stream, const QByteArray &utf8)
 
 int usage()
 {
-    printLine(stderr, QByteArrayLiteral(
-                          "usage: tenuro-analyze SCHEME.json [--source ID] [--target ID] "
-                          "[--only-persons]"));
+    printLine(stderr,
+              QByteArrayLiteral("usage: tenuro-analyze SCHEME.json [--source ID] [--target ID] "
+                                "[--only-persons]"));
     return EXIT_BAD_INPUT;
 }
 
@@ -93,8 +93,8 @@ int main(int argc, char *argv[])
 
     Tenuro::Model::Scheme scheme;
     scheme.loadDocument(read.document);
-    const std::string out = Tenuro::Model::writeCompactJson(
-        Tenuro::Analysis::analyzeReport(scheme, request));
+    const std::string out
+        = Tenuro::Model::writeCompactJson(Tenuro::Analysis::analyzeReport(scheme, request));
     printLine(stdout, QByteArray(out.data(), qsizetype(out.size())));
     return 0;
 }
