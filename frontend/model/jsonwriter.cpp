@@ -27,7 +27,7 @@ void appendHex4(std::string &out, unsigned value)
 }
 
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid.
-size_t validUtf8Length(const std::string &s, size_t i)
+size_t validUtf8Length(std::string_view s, size_t i)
 {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = byte(i);
@@ -60,7 +60,7 @@ size_t validUtf8Length(const std::string &s, size_t i)
     return len;
 }
 
-void appendString(std::string &out, const std::string &s, const Layout &layout)
+void appendString(std::string &out, std::string_view s, const Layout &layout)
 {
     out += '"';
     const size_t n = s.size();
@@ -84,7 +84,7 @@ void appendString(std::string &out, const std::string &s, const Layout &layout)
             }
         }
         if (run > i) {
-            out.append(s, i, run - i);
+            out.append(s.data() + i, run - i);
             i = run;
             if (i == n)
                 break;
@@ -149,7 +149,7 @@ void appendString(std::string &out, const std::string &s, const Layout &layout)
                 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
             appendHex4(out, static_cast<unsigned char>(s[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
         } else {
-            out.append(s, i, len);
+            out.append(s.data() + i, len);
         }
         i += len;
     }
@@ -239,12 +239,12 @@ void appendValue(std::string &out, const Json &value, const Layout &layout, int 
             out.append(buf, res.ptr);
             break;
         }
-        out += formatJsonNumber(value.get<double>());
+        appendJsonNumber(out, value.get<double>());
         break;
     }
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float:
-        out += formatJsonNumber(value.get<double>());
+        appendJsonNumber(out, value.get<double>());
         break;
     default: // null, discarded, binary
         out += "null";
@@ -261,55 +261,79 @@ std::string write(const Json &value, const Layout &layout)
 
 } // namespace
 
-std::string formatJsonNumber(double value)
+void appendJsonNumber(std::string &out, double value)
 {
-    if (!std::isfinite(value))
-        return "null";
-    if (value == 0)
-        return "0";
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // Whole numbers well inside the exact range print as integers.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        out.append(buf, res.ptr);
+        return;
+    }
 
-    // Shortest round-trip digits as d.ddde±x.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const std::string sci(buf, res.ptr);
-    const size_t ePos = sci.find('e');
-    std::string mantissa = sci.substr(0, ePos);
-    const int exponent = std::stoi(sci.substr(ePos + 1));
-    const bool negative = mantissa[0] == '-';
+    // Shortest round-trip digits as d.ddde±x, then laid out by magnitude.
+    char sci[64];
+    const char *end
+        = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char *p = sci;
+    const bool negative = *p == '-';
     if (negative)
-        mantissa.erase(0, 1);
-    std::string digits;
-    for (const char c : mantissa)
-        if (c != '.')
-            digits += c;
+        ++p;
+    char digits[32];
+    int count = 0;
+    while (p < end && *p != 'e') {
+        if (*p != '.')
+            digits[count++] = *p;
+        ++p;
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
 
-    std::string out = negative ? "-" : "";
+    if (negative)
+        out += '-';
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e-6 && magnitude < 1e21) {
         const int pointPos = exponent + 1; // digits before the decimal point
         if (pointPos <= 0) {
             out += "0.";
             out.append(size_t(-pointPos), '0');
-            out += digits;
-        } else if (size_t(pointPos) >= digits.size()) {
-            out += digits;
-            out.append(size_t(pointPos) - digits.size(), '0');
+            out.append(digits, size_t(count));
+        } else if (pointPos >= count) {
+            out.append(digits, size_t(count));
+            out.append(size_t(pointPos - count), '0');
         } else {
-            out += digits.substr(0, size_t(pointPos));
+            out.append(digits, size_t(pointPos));
             out += '.';
-            out += digits.substr(size_t(pointPos));
+            out.append(digits + pointPos, size_t(count - pointPos));
         }
-        return out;
+        return;
     }
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) {
+    out += digits[0];
+    if (count > 1) {
         out += '.';
-        out += digits.substr(1);
+        out.append(digits + 1, size_t(count - 1));
     }
     out += 'e';
     out += exponent < 0 ? '-' : '+';
-    out += std::to_string(std::abs(exponent));
+    char buf[8];
+    const auto res = std::to_chars(buf, buf + sizeof buf, exponent < 0 ? -exponent : exponent);
+    out.append(buf, res.ptr);
+}
+
+std::string formatJsonNumber(double value)
+{
+    std::string out;
+    appendJsonNumber(out, value);
     return out;
+}
+
+void appendCompactJsonString(std::string &out, std::string_view text)
+{
+    appendString(out, text, Layout{});
 }
 
 std::string writeCompactJson(const Json &value)

@@ -3,12 +3,16 @@
 #include "json.h"
 
 #include <string>
+#include <string_view>
 
 namespace Tenuro::Model {
 
 // Shortest decimal text that reads back to the same double: plain decimal from 1e-6 up to
 // below 1e21 (whole numbers without a point), otherwise d.ddde±x. Non-finite values give "null".
 std::string formatJsonNumber(double value);
+void appendJsonNumber(std::string &out, double value);
+// A string as compact JSON writes it, quotes included.
+void appendCompactJsonString(std::string &out, std::string_view text);
 
 // Compact JSON, members in document order, escaping only what JSON requires.
 std::string writeCompactJson(const Json &value);

@@ -1,7 +1,11 @@
 #include "schemefile.h"
 
 #include "jsonwriter.h"
+#include "nodelayout.h"
 #include "scheme.h"
+
+#include <charconv>
+#include <cmath>
 
 namespace Tenuro::Model {
 
@@ -21,6 +25,99 @@ QByteArray schemeFileBytes(const Scheme &scheme)
 {
     const std::string text = writeDocumentJson(scheme.data());
     return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+namespace {
+
+void appendText(std::string &out, const QString &text, QByteArray &buffer)
+{
+    buffer = text.toUtf8();
+    appendCompactJsonString(out, std::string_view(buffer.constData(), size_t(buffer.size())));
+}
+
+void appendInteger(std::string &out, qint64 value)
+{
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+}
+
+void appendOptional(std::string &out, const std::optional<double> &value)
+{
+    if (value && std::isfinite(*value))
+        appendJsonNumber(out, *value);
+    else
+        out += "null";
+}
+
+} // namespace
+
+void appendSchemeCompactJson(std::string &out, const Scheme &scheme)
+{
+    QByteArray buffer;
+    out += "{\"nodes\":[";
+    bool first = true;
+    for (const Node &n : scheme.nodes()) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += "{\"id\":";
+        appendInteger(out, n.id);
+        out += ",\"name\":";
+        appendText(out, n.name, buffer);
+        out += ",\"kind\":";
+        appendText(out, n.kind, buffer);
+        out += ",\"ogrn\":";
+        appendText(out, n.ogrn, buffer);
+        out += ",\"inn\":";
+        appendText(out, n.inn, buffer);
+        out += ",\"extra\":";
+        appendText(out, n.extra, buffer);
+        out += ",\"colorTheme\":";
+        appendText(out, n.colorTheme, buffer);
+        out += ",\"nodeShape\":";
+        appendText(out, normNodeShape(n.nodeShape), buffer);
+        out += ",\"x\":";
+        appendJsonNumber(out, n.x);
+        out += ",\"y\":";
+        appendJsonNumber(out, n.y);
+        out += ",\"w\":";
+        appendJsonNumber(out, n.w);
+        out += ",\"h\":";
+        appendJsonNumber(out, n.h);
+        out += '}';
+    }
+    out += "],\"edges\":[";
+    first = true;
+    for (const Edge &e : scheme.edges()) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += "{\"owner_id\":";
+        appendInteger(out, e.ownerId);
+        out += ",\"owned_id\":";
+        appendInteger(out, e.ownedId);
+        out += ",\"pct\":";
+        appendOptional(out, e.pct);
+        out += e.isOwner ? ",\"isOwner\":true" : ",\"isOwner\":false";
+        out += e.isEio ? ",\"isEio\":true" : ",\"isEio\":false";
+        out += ",\"bendPoints\":[";
+        for (qsizetype i = 0; i < e.bendPoints.size(); ++i) {
+            out += i ? ",{\"x\":" : "{\"x\":";
+            appendJsonNumber(out, e.bendPoints[i].x());
+            out += ",\"y\":";
+            appendJsonNumber(out, e.bendPoints[i].y());
+            out += '}';
+        }
+        out += "],\"labelT\":";
+        appendJsonNumber(out, e.labelT);
+        out += ",\"labelW\":";
+        appendOptional(out, e.labelW);
+        out += '}';
+    }
+    out += "],\"nextId\":";
+    appendInteger(out, scheme.nextId());
+    out += '}';
 }
 
 SchemeFileRead readSchemeFile(const QByteArray &bytes)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 namespace Tenuro::Model {
 
 class Scheme;
@@ -14,6 +16,10 @@ constexpr const char *DEFAULT_SCHEME_FILE_NAME = "tenuro-graph";
 // The file name "Сохранить JSON" offers for what the user typed: trimmed, default when blank,
 // / \ ? % * : | " < > replaced by underscores, ".json" always appended.
 QString schemeFileName(const QString &typed);
+
+// data() written as compact JSON, straight from the scheme (the autosave builds this on every
+// change, so it skips the intermediate document).
+void appendSchemeCompactJson(std::string &out, const Scheme &scheme);
 
 // The scheme document in the file layout, as UTF-8.
 QByteArray schemeFileBytes(const Scheme &scheme);

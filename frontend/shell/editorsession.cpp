@@ -4,6 +4,7 @@
 #include "keyvaluestore.h"
 
 #include "model/jsonwriter.h"
+#include "model/schemefile.h"
 #include "model/values.h"
 
 #include <QLoggingCategory>
@@ -169,15 +170,26 @@ void EditorSession::clearScheme()
 
 QString EditorSession::buildSettingsPayload() const
 {
-    Json payload = Json::object();
-    Model::reserveMembers(payload, 6);
-    payload["theme"] = Model::toStd(m_themeKey.isEmpty() ? QStringLiteral("aurora") : m_themeKey);
-    payload["graph"] = m_scheme.data();
-    payload["snapGridEnabled"] = m_snapGridEnabled;
-    payload["src"] = Model::toStd(m_source);
-    payload["dst"] = Model::toStd(m_target);
-    payload["onlyPersons"] = m_onlyPersons;
-    return QString::fromStdString(Model::writeCompactJson(payload));
+    // Written by hand in the document's member order: this runs on the interface thread after
+    // every change, and the scheme can be large.
+    const auto text = [](std::string &out, const QString &value) {
+        const QByteArray utf8 = value.toUtf8();
+        Model::appendCompactJsonString(out,
+                                       std::string_view(utf8.constData(), size_t(utf8.size())));
+    };
+    std::string out;
+    out.reserve(size_t(m_scheme.nodes().size() * 300 + m_scheme.edges().size() * 140 + 256));
+    out += "{\"theme\":";
+    text(out, m_themeKey.isEmpty() ? QStringLiteral("aurora") : m_themeKey);
+    out += ",\"graph\":";
+    Model::appendSchemeCompactJson(out, m_scheme);
+    out += m_snapGridEnabled ? ",\"snapGridEnabled\":true" : ",\"snapGridEnabled\":false";
+    out += ",\"src\":";
+    text(out, m_source);
+    out += ",\"dst\":";
+    text(out, m_target);
+    out += m_onlyPersons ? ",\"onlyPersons\":true}" : ",\"onlyPersons\":false}";
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 
 void EditorSession::queueSaveSettings()

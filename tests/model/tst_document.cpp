@@ -233,6 +233,9 @@ void tst_Document::roundTripKeepsTheDocument()
     b.loadDocument(second.document);
 
     QCOMPARE(compact(b.data()), compact(a.data()));
+    std::string direct;
+    appendSchemeCompactJson(direct, a);
+    QCOMPARE(QString::fromStdString(direct), compact(a.data()));
     QCOMPARE(schemeFileBytes(b), saved);
     QVERIFY(a.edges().front().id != b.edges().front().id); // ids are made afresh
 }
