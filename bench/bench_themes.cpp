@@ -8,26 +8,10 @@
 #include "benchapp.h"
 
 #include <QApplication>
-#include <QHash>
 
 namespace {
 
-class MemoryStore final : public Tenuro::Shell::KeyValueStore
-{
-public:
-    std::optional<QString> read(const QString &key) const override
-    {
-        return m_values.contains(key) ? std::optional<QString>(m_values.value(key)) : std::nullopt;
-    }
-    bool write(const QString &key, const QString &value) override
-    {
-        m_values.insert(key, value);
-        return true;
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
+using MemoryStore = Tenuro::Shell::MemoryKeyValueStore;
 
 // Repaint included when `flush`: the posted layout, style and paint events run too.
 void themeSwitch(benchmark::State &state, bool flush)

@@ -23,4 +23,20 @@ bool UserSettingsStore::write(const QString &key, const QString &value)
     return settings.status() == QSettings::NoError;
 }
 
+std::optional<QString> MemoryKeyValueStore::read(const QString &key) const
+{
+    const auto it = values.constFind(key);
+    if (it == values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool MemoryKeyValueStore::write(const QString &key, const QString &value)
+{
+    if (!writable)
+        return false;
+    values.insert(key, value);
+    return true;
+}
+
 } // namespace Tenuro::Shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -19,6 +20,18 @@ public:
 class UserSettingsStore final : public KeyValueStore
 {
 public:
+    std::optional<QString> read(const QString &key) const override;
+    bool write(const QString &key, const QString &value) override;
+};
+
+// Keeps the entries in memory only: for tools, benchmarks and tests that must not touch the
+// user's own settings.
+class MemoryKeyValueStore final : public KeyValueStore
+{
+public:
+    QHash<QString, QString> values;
+    bool writable = true; // false makes every write fail
+
     std::optional<QString> read(const QString &key) const override;
     bool write(const QString &key, const QString &value) override;
 };

@@ -3,7 +3,6 @@
 #include "shell/hostapi.h"
 #include "shell/keyvaluestore.h"
 
-#include <QHash>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -48,23 +47,4 @@ public:
 };
 
 // A per-user store in memory; `writable` false makes every write fail.
-class MemoryStore final : public Tenuro::Shell::KeyValueStore
-{
-public:
-    QHash<QString, QString> values;
-    bool writable = true;
-
-    std::optional<QString> read(const QString &key) const override
-    {
-        if (!values.contains(key))
-            return std::nullopt;
-        return values.value(key);
-    }
-    bool write(const QString &key, const QString &value) override
-    {
-        if (!writable)
-            return false;
-        values.insert(key, value);
-        return true;
-    }
-};
+using MemoryStore = Tenuro::Shell::MemoryKeyValueStore;
