@@ -116,7 +116,9 @@ void EditorSession::keepChoicesValid()
 void EditorSession::load(const Json &document, bool fromUndo)
 {
     m_scheme.loadDocument(document);
-    after(fromUndo);
+    // The pipeline's own fit is skipped: a load that is not a history restore fits below in any
+    // case, and fitting a large scheme twice is wasted work.
+    after(true);
     if (!fromUndo && m_steps.fit)
         m_steps.fit();
 }
