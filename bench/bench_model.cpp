@@ -54,7 +54,7 @@ void BM_SavePath(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(Host::SETTINGS_FILE_NAME);
     for (auto _ : state) {
-        const QString payload = session.buildSettingsPayload();
+        const QByteArray payload = session.buildSettingsPayload();
         QByteArray bytes;
         Host::normaliseSettingsPayload(payload, &bytes);
         if (!Host::writeSettingsFile(path, bytes).isEmpty())

@@ -56,7 +56,7 @@ void App::LoadSettings(QObject *context, std::function<void(const QString &, con
     });
 }
 
-void App::SaveSettings(const QString &payload, QObject *context,
+void App::SaveSettings(const QByteArray &payload, QObject *context,
                        std::function<void(const QString &)> done)
 {
     QPointer<QObject> guard(context);

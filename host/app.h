@@ -30,7 +30,7 @@ public:
 
     void LoadSettings(QObject *context,
                       std::function<void(const QString &, const QString &)> done) override;
-    void SaveSettings(const QString &payload, QObject *context,
+    void SaveSettings(const QByteArray &payload, QObject *context,
                       std::function<void(const QString &)> done) override;
     void CheckUpdate(QObject *context,
                      std::function<void(const Shell::UpdateInfo &, const QString &)> done) override;

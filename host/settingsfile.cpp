@@ -2,6 +2,7 @@
 
 #include "model/json.h"
 #include "model/jsonwriter.h"
+#include "model/normalform.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,15 +52,21 @@ SettingsRead readSettingsFile(const QString &path)
     return result;
 }
 
-QString normaliseSettingsPayload(const QString &payload, QByteArray *out)
+QString normaliseSettingsPayload(const QByteArray &payload, QByteArray *out)
 {
     if (payload.isEmpty())
         return QStringLiteral("empty settings payload");
-    const Model::JsonParseResult parsed = Model::parseJson(payload.toUtf8());
-    if (!parsed.ok)
-        return parsed.error;
-    const std::string text = Model::writeNormalFormJson(parsed.value);
-    *out = QByteArray(text.data(), qsizetype(text.size()));
+    const std::string_view text(payload.constData(), size_t(payload.size()));
+    std::string normal;
+    normal.reserve(text.size() * 2);
+    if (!Model::rewriteInNormalForm(text, normal)) {
+        // Refused text: the reader describes the fault.
+        const Model::JsonParseResult parsed = Model::parseJson(text);
+        if (!parsed.ok)
+            return parsed.error;
+        normal = Model::writeNormalFormJson(parsed.value);
+    }
+    *out = QByteArray(normal.data(), qsizetype(normal.size()));
     return QString();
 }
 

@@ -1,8 +1,6 @@
 #include "jsonreader.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include "jsonscan.h"
 
 namespace Tenuro::Model {
 
@@ -13,36 +11,6 @@ constexpr size_t OBJECT_ROOM = 16;
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-void appendUtf8(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 } // namespace
@@ -193,151 +161,30 @@ bool JsonReader::array(Json &out)
 
 bool JsonReader::string(std::string &out)
 {
-    ++m_p; // opening quote
-    for (;;) {
-        const char *run = m_p;
-        while (m_p < m_end && *m_p != '"' && *m_p != '\\'
-               && static_cast<unsigned char>(*m_p) >= 0x20)
-            ++m_p;
-        out.append(run, size_t(m_p - run));
-        if (m_p == m_end)
-            return fail("строка не закрыта");
-        const char c = *m_p;
-        if (c == '"') {
-            ++m_p;
-            return true;
-        }
-        if (c != '\\')
-            return fail("управляющий символ внутри строки");
-        ++m_p;
-        if (m_p == m_end)
-            return fail("строка не закрыта");
-        switch (*m_p++) {
-        case '"':
-            out += '"';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        case '/':
-            out += '/';
-            break;
-        case 'b':
-            out += '\b';
-            break;
-        case 'f':
-            out += '\f';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'u':
-            if (!unicodeEscape(out))
-                return false;
-            break;
-        default:
-            --m_p;
-            return fail("неверная escape-последовательность");
-        }
+    JsonScanFault fault;
+    const char *next = scanJsonString(m_p, m_end, out, fault);
+    if (!next) {
+        m_p = fault.at;
+        return fail(fault.what);
     }
-}
-
-bool JsonReader::unicodeEscape(std::string &out)
-{
-    const auto hex4 = [this](char32_t &unit) {
-        if (m_end - m_p < 4)
-            return false;
-        unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int v = hexValue(m_p[i]);
-            if (v < 0)
-                return false;
-            unit = unit * 16 + char32_t(v);
-        }
-        m_p += 4;
-        return true;
-    };
-    char32_t unit = 0;
-    if (!hex4(unit))
-        return fail("после \\u нужны четыре шестнадцатеричные цифры");
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        char32_t low = 0;
-        if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
-            return fail("непарный суррогат в \\u");
-        m_p += 2;
-        if (!hex4(low) || low < 0xDC00 || low > 0xDFFF)
-            return fail("непарный суррогат в \\u");
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        return fail("непарный суррогат в \\u");
-    }
-    appendUtf8(out, unit);
+    m_p = next;
     return true;
 }
 
 bool JsonReader::number(Json &out)
 {
-    const char *start = m_p;
-    bool whole = true;
-    if (*m_p == '-')
-        ++m_p;
-    if (m_p == m_end || !isDigit(*m_p))
-        return fail("неверное число");
-    if (*m_p == '0') {
-        ++m_p;
-    } else {
-        while (m_p < m_end && isDigit(*m_p))
-            ++m_p;
+    JsonNumber number;
+    JsonScanFault fault;
+    const char *next = scanJsonNumber(m_p, m_end, number, fault);
+    if (!next) {
+        m_p = fault.at;
+        return fail(fault.what);
     }
-    if (m_p < m_end && *m_p == '.') {
-        whole = false;
-        ++m_p;
-        if (m_p == m_end || !isDigit(*m_p))
-            return fail("неверное число");
-        while (m_p < m_end && isDigit(*m_p))
-            ++m_p;
-    }
-    if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
-        whole = false;
-        ++m_p;
-        if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
-            ++m_p;
-        if (m_p == m_end || !isDigit(*m_p))
-            return fail("неверное число");
-        while (m_p < m_end && isDigit(*m_p))
-            ++m_p;
-    }
-    if (whole) {
-        Json::number_integer_t integer = 0;
-        const auto res = std::from_chars(start, m_p, integer);
-        if (res.ec == std::errc() && res.ptr == m_p) {
-            out = integer;
-            return true;
-        }
-    }
-    double real = 0;
-    const auto res = std::from_chars(start, m_p, real);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Beyond the range of a double: infinity, or zero for a vanishing magnitude.
-        bool tiny = false;
-        for (const char *c = start; c < m_p; ++c) {
-            if (*c == 'e' || *c == 'E') {
-                tiny = c + 1 < m_p && c[1] == '-';
-                break;
-            }
-        }
-        const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-        real = *start == '-' ? -magnitude : magnitude;
-    } else if (res.ec != std::errc()) {
-        return fail("неверное число");
-    }
-    out = real;
+    m_p = next;
+    if (number.whole)
+        out = Json::number_integer_t(number.integer);
+    else
+        out = number.real;
     return true;
 }
 

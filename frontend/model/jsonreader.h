@@ -28,7 +28,6 @@ private:
     bool string(std::string &out);
     bool number(Json &out);
     bool literal(std::string_view word, Json value, Json &out);
-    bool unicodeEscape(std::string &out);
     void skipSpace();
     bool fail(const char *what);
 

@@ -60,29 +60,66 @@ size_t validUtf8Length(std::string_view s, size_t i)
     return len;
 }
 
+// Bytes that end a run of bytes copied as they are: in compact JSON only what JSON requires
+// escaping; in the normal form also < > & and every byte from 0x80, whose sequences are checked.
+struct StopBytes
+{
+    bool stops[256] = {};
+
+    constexpr explicit StopBytes(bool extraEscapes)
+    {
+        for (int c = 0; c < 0x20; ++c)
+            stops[c] = true;
+        stops[int('"')] = stops[int('\\')] = true;
+        if (extraEscapes) {
+            stops[int('<')] = stops[int('>')] = stops[int('&')] = true;
+            for (int c = 0x80; c < 0x100; ++c)
+                stops[c] = true;
+        }
+    }
+};
+
+constexpr StopBytes COMPACT_STOPS(false);
+constexpr StopBytes NORMAL_FORM_STOPS(true);
+
+bool isLineOrParagraphSeparator(std::string_view s, size_t i)
+{
+    // U+2028 and U+2029 are E2 80 A8 / E2 80 A9.
+    return static_cast<unsigned char>(s[i]) == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80
+           && (static_cast<unsigned char>(s[i + 2]) == 0xA8
+               || static_cast<unsigned char>(s[i + 2]) == 0xA9);
+}
+
+// The end of the run from `i` that is copied unchanged; in the normal form valid multi-byte
+// sequences other than the two separators belong to the run.
+size_t plainRunEnd(std::string_view s, size_t i, const bool *stops)
+{
+    const size_t n = s.size();
+    while (i < n) {
+        const unsigned char r = static_cast<unsigned char>(s[i]);
+        if (!stops[r]) {
+            ++i;
+            continue;
+        }
+        if (r >= 0x80) {
+            const size_t len = validUtf8Length(s, i);
+            if (len != 0 && !(len == 3 && isLineOrParagraphSeparator(s, i))) {
+                i += len;
+                continue;
+            }
+        }
+        break;
+    }
+    return i;
+}
+
 void appendString(std::string &out, std::string_view s, const Layout &layout)
 {
+    const bool *stops = layout.extraEscapes ? NORMAL_FORM_STOPS.stops : COMPACT_STOPS.stops;
     out += '"';
     const size_t n = s.size();
     for (size_t i = 0; i < n;) {
-        // Copy the longest run that needs no escape in one go.
-        size_t run = i;
-        if (layout.extraEscapes) {
-            while (run < n) {
-                const unsigned char r = static_cast<unsigned char>(s[run]);
-                if (r < 0x20 || r >= 0x80 || r == '"' || r == '\\' || r == '<' || r == '>'
-                    || r == '&')
-                    break;
-                ++run;
-            }
-        } else {
-            while (run < n) {
-                const unsigned char r = static_cast<unsigned char>(s[run]);
-                if (r < 0x20 || r == '"' || r == '\\')
-                    break;
-                ++run;
-            }
-        }
+        const size_t run = plainRunEnd(s, i, stops);
         if (run > i) {
             out.append(s.data() + i, run - i);
             i = run;
@@ -127,31 +164,19 @@ void appendString(std::string &out, std::string_view s, const Layout &layout)
             ++i;
             continue;
         }
-        if (!layout.extraEscapes) {
-            out += char(c);
-            ++i;
-            continue;
-        }
         if (c == '<' || c == '>' || c == '&') {
             appendHex4(out, c);
             ++i;
             continue;
         }
-        const size_t len = validUtf8Length(s, i);
-        if (len == 0) {
+        // Here only an invalid sequence or one of the two separators stops the run.
+        if (validUtf8Length(s, i) == 0) {
             appendHex4(out, 0xFFFD);
             ++i;
             continue;
         }
-        // U+2028 and U+2029 are E2 80 A8 / E2 80 A9.
-        if (len == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80
-            && (static_cast<unsigned char>(s[i + 2]) == 0xA8
-                || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
-            appendHex4(out, static_cast<unsigned char>(s[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
-        } else {
-            out.append(s.data() + i, len);
-        }
-        i += len;
+        appendHex4(out, static_cast<unsigned char>(s[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
+        i += 3;
     }
     out += '"';
 }
@@ -229,19 +254,9 @@ void appendValue(std::string &out, const Json &value, const Layout &layout, int 
     case Json::value_t::boolean:
         out += value.get<bool>() ? "true" : "false";
         break;
-    case Json::value_t::number_integer: {
-        // Whole numbers within the exact range of a double print as themselves.
-        const auto whole = value.get<Json::number_integer_t>();
-        if (whole > -(Json::number_integer_t(1) << 53)
-            && whole < (Json::number_integer_t(1) << 53)) {
-            char buf[24];
-            const auto res = std::to_chars(buf, buf + sizeof buf, whole);
-            out.append(buf, res.ptr);
-            break;
-        }
-        appendJsonNumber(out, value.get<double>());
+    case Json::value_t::number_integer:
+        appendJsonWholeNumber(out, value.get<Json::number_integer_t>());
         break;
-    }
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float:
         appendJsonNumber(out, value.get<double>());
@@ -259,6 +274,52 @@ std::string write(const Json &value, const Layout &layout)
     return out;
 }
 
+// Plain decimals of at most 15 significant digits, the usual coordinates and shares, without the
+// general shortest-digits search: the first count of decimals whose rounding reads back to the
+// value gives the shortest form. Below 1e15 after scaling, the rounding of the scaled value is
+// the exact nearest integer, and two different decimals of at most 15 significant digits never
+// read back to the same double, so the result is the one the general search finds. False when
+// the value needs more digits or lies outside the plain range; nothing is appended then.
+bool appendShortDecimal(std::string &out, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-6 && magnitude < 1e15))
+        return false;
+    double scale = 10;
+    for (int decimals = 1; decimals <= 21; ++decimals, scale *= 10) {
+        const double scaled = magnitude * scale;
+        if (scaled >= 1e15)
+            return false;
+        const long long whole = std::llround(scaled);
+        char digits[24];
+        char *digitsEnd = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+        const int count = int(digitsEnd - digits);
+
+        char text[48];
+        char *p = text;
+        if (count <= decimals) {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = count; i < decimals; ++i)
+                *p++ = '0';
+            p = std::copy(digits, digitsEnd, p);
+        } else {
+            p = std::copy(digits, digitsEnd - decimals, p);
+            *p++ = '.';
+            p = std::copy(digitsEnd - decimals, digitsEnd, p);
+        }
+        double back = 0;
+        const auto res = std::from_chars(text, p, back);
+        if (res.ec == std::errc() && back == magnitude) {
+            if (value < 0)
+                out += '-';
+            out.append(text, p);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void appendJsonNumber(std::string &out, double value)
@@ -274,6 +335,9 @@ void appendJsonNumber(std::string &out, double value)
         out.append(buf, res.ptr);
         return;
     }
+
+    if (appendShortDecimal(out, value))
+        return;
 
     // Shortest round-trip digits as d.ddde±x, then laid out by magnitude.
     char sci[64];
@@ -324,6 +388,18 @@ void appendJsonNumber(std::string &out, double value)
     out.append(buf, res.ptr);
 }
 
+void appendJsonWholeNumber(std::string &out, std::int64_t value)
+{
+    constexpr std::int64_t exactLimit = std::int64_t(1) << 53;
+    if (value > -exactLimit && value < exactLimit) {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value);
+        out.append(buf, res.ptr);
+        return;
+    }
+    appendJsonNumber(out, double(value));
+}
+
 std::string formatJsonNumber(double value)
 {
     std::string out;
@@ -334,6 +410,16 @@ std::string formatJsonNumber(double value)
 void appendCompactJsonString(std::string &out, std::string_view text)
 {
     appendString(out, text, Layout{});
+}
+
+size_t normalFormPlainLength(std::string_view text)
+{
+    return plainRunEnd(text, 0, NORMAL_FORM_STOPS.stops);
+}
+
+void appendNormalFormJsonString(std::string &out, std::string_view text)
+{
+    appendString(out, text, Layout{true, true, true});
 }
 
 std::string writeCompactJson(const Json &value)

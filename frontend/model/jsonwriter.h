@@ -2,6 +2,7 @@
 
 #include "json.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,15 @@ namespace Tenuro::Model {
 // below 1e21 (whole numbers without a point), otherwise d.ddde±x. Non-finite values give "null".
 std::string formatJsonNumber(double value);
 void appendJsonNumber(std::string &out, double value);
+// A whole number as read from JSON: itself within the exact range of a double, else as that double.
+void appendJsonWholeNumber(std::string &out, std::int64_t value);
 // A string as compact JSON writes it, quotes included.
 void appendCompactJsonString(std::string &out, std::string_view text);
+// A string as the settings file's normal form writes it, quotes included.
+void appendNormalFormJsonString(std::string &out, std::string_view text);
+// How many leading bytes of `text` the normal form copies unchanged: up to the first quote,
+// backslash, control character, < > &, line or paragraph separator or invalid UTF-8.
+size_t normalFormPlainLength(std::string_view text);
 
 // Compact JSON, members in document order, escaping only what JSON requires.
 std::string writeCompactJson(const Json &value);

@@ -170,7 +170,7 @@ void EditorSession::clearScheme()
         m_steps.updateUndoButtons();
 }
 
-QString EditorSession::buildSettingsPayload() const
+QByteArray EditorSession::buildSettingsPayload() const
 {
     // Written by hand in the document's member order: this runs on the interface thread after
     // every change, and the scheme can be large.
@@ -191,7 +191,7 @@ QString EditorSession::buildSettingsPayload() const
     out += ",\"dst\":";
     text(out, m_target);
     out += m_onlyPersons ? ",\"onlyPersons\":true}" : ",\"onlyPersons\":false}";
-    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 void EditorSession::queueSaveSettings()
@@ -204,7 +204,7 @@ void EditorSession::queueSaveSettings()
 void EditorSession::persistSettingsNow()
 {
     m_saveTimer.stop();
-    const QString payload = buildSettingsPayload();
+    const QByteArray payload = buildSettingsPayload();
     if (!m_host) {
         storeInFallback(payload);
         return;
@@ -221,9 +221,10 @@ void EditorSession::persistSettingsNow()
     });
 }
 
-void EditorSession::storeInFallback(const QString &payload)
+void EditorSession::storeInFallback(const QByteArray &payload)
 {
-    const bool stored = m_store && m_store->write(SETTINGS_FALLBACK_KEY, payload);
+    const bool stored
+        = m_store && m_store->write(SETTINGS_FALLBACK_KEY, QString::fromUtf8(payload));
     m_hasPersistedState = stored;
     stats();
     emit saveFinished(stored);

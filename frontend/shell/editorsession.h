@@ -75,7 +75,7 @@ public:
     void clearScheme();
 
     // Autosave.
-    QString buildSettingsPayload() const;
+    QByteArray buildSettingsPayload() const; // UTF-8
     void queueSaveSettings();
     void persistSettingsNow();
     bool saveIsPending() const { return m_saveTimer.isActive(); }
@@ -95,7 +95,7 @@ signals:
 private:
     void finishStartup(const std::optional<Model::Json> &document);
     void keepChoicesValid();
-    void storeInFallback(const QString &payload);
+    void storeInFallback(const QByteArray &payload);
 
     Model::Scheme m_scheme;
     HostApi *m_host = nullptr;

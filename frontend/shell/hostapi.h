@@ -27,7 +27,8 @@ public:
     virtual void LoadSettings(QObject *context,
                               std::function<void(const QString &text, const QString &error)> done)
         = 0;
-    virtual void SaveSettings(const QString &payload, QObject *context,
+    // The payload is the settings document as UTF-8 text.
+    virtual void SaveSettings(const QByteArray &payload, QObject *context,
                               std::function<void(const QString &error)> done)
         = 0;
     virtual void CheckUpdate(QObject *context,

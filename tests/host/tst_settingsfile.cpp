@@ -75,9 +75,8 @@ void tst_SettingsFile::firstReadWritesTheDefaultDocument()
 
 void tst_SettingsFile::normalForm()
 {
-    const QString payload = QString::fromUtf8(fixture("payload.json"));
     QByteArray out;
-    QCOMPARE(normaliseSettingsPayload(payload, &out), QString());
+    QCOMPARE(normaliseSettingsPayload(fixture("payload.json"), &out), QString());
     QCOMPARE(out, fixture("normal_form.json"));
 }
 
@@ -93,8 +92,8 @@ void tst_SettingsFile::invalidUtf8IsEscapedAsReplacement()
 void tst_SettingsFile::payloadThatIsNotJsonIsRefused()
 {
     QByteArray out;
-    QVERIFY(!normaliseSettingsPayload(QStringLiteral("{\"a\":"), &out).isEmpty());
-    QVERIFY(!normaliseSettingsPayload(QString(), &out).isEmpty());
+    QVERIFY(!normaliseSettingsPayload("{\"a\":", &out).isEmpty());
+    QVERIFY(!normaliseSettingsPayload(QByteArray(), &out).isEmpty());
 }
 
 void tst_SettingsFile::readOnlyFileIsLeftAlone()
@@ -126,11 +125,12 @@ void tst_SettingsFile::savesReachTheFileInOrder()
     int answered = 0;
     QStringList errors;
     for (int i = 0; i < 30; ++i) {
-        app.SaveSettings(QStringLiteral("{\"n\":%1}").arg(i), &context, [&](const QString &error) {
-            ++answered;
-            if (!error.isEmpty())
-                errors << error;
-        });
+        app.SaveSettings(QStringLiteral("{\"n\":%1}").arg(i).toUtf8(), &context,
+                         [&](const QString &error) {
+                             ++answered;
+                             if (!error.isEmpty())
+                                 errors << error;
+                         });
     }
     QString loaded;
     app.LoadSettings(&context, [&](const QString &text, const QString &) { loaded = text; });

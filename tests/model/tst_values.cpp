@@ -3,8 +3,10 @@
 #include "model/node.h"
 #include "model/values.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +23,7 @@ private slots:
     void numberFormAndTruth();
     void jsonNumbers_data();
     void jsonNumbers();
+    void plainNumbersAreShortest();
     void russianOrderIsStable();
     void reader_data();
     void reader();
@@ -98,6 +101,35 @@ void tst_Values::jsonNumbers()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(formatJsonNumber(value)), text);
+}
+
+// Every plain-range value, whichever way it is formatted, reads back exactly in the fewest digits
+// (the standard library's shortest fixed form), and decimals of up to 17 digits stay themselves.
+void tst_Values::plainNumbersAreShortest()
+{
+    QRandomGenerator random(1216);
+    const auto check = [](double value) {
+        if (std::fabs(value) < 1e-6 || std::fabs(value) >= 1e21)
+            return;
+        char expected[64];
+        const char *end
+            = std::to_chars(expected, expected + sizeof expected, value, std::chars_format::fixed)
+                  .ptr;
+        QCOMPARE(QByteArray::fromStdString(formatJsonNumber(value)),
+                 QByteArray(expected, end - expected));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        // A decimal of 1 to 17 significant digits placed anywhere in the plain range.
+        const int digits = 1 + int(random.bounded(17));
+        const double mantissa = double(random.bounded(quint64(1), quint64(1e17))) / 1e17;
+        const double rounded = std::round(mantissa * std::pow(10.0, digits));
+        const double value = rounded * std::pow(10.0, int(random.bounded(21)) - 6 - digits);
+        check(i % 2 ? value : -value);
+        check(std::nextafter(value, 0.0));
+        check(std::nextafter(value, 1e300));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void tst_Values::russianOrderIsStable()

@@ -23,12 +23,12 @@ public:
         QMetaObject::invokeMethod(
             context, [=] { done(text, error); }, Qt::QueuedConnection);
     }
-    void SaveSettings(const QString &payload, QObject *context,
+    void SaveSettings(const QByteArray &payload, QObject *context,
                       std::function<void(const QString &)> done) override
     {
-        saves << payload;
+        saves << QString::fromUtf8(payload);
         if (saveError.isEmpty())
-            stored = payload;
+            stored = saves.last();
         const QString error = saveError;
         QMetaObject::invokeMethod(
             context, [=] { done(error); }, Qt::QueuedConnection);
