@@ -291,8 +291,9 @@ double closestTOnPath(const Polyline &points, double x, double y)
     return std::clamp(bestT, 0.0, 1.0);
 }
 
-EdgeRouter::EdgeRouter(const Scheme &scheme)
+EdgeRouter::EdgeRouter(const Scheme &scheme, KnownRefH knownRefH)
     : m_scheme(scheme)
+    , m_knownRefH(std::move(knownRefH))
 {
     const std::vector<Edge> &edges = scheme.edges();
     m_firstShareEdge.reserve(qsizetype(edges.size()));
@@ -319,8 +320,11 @@ const Edge *EdgeRouter::mutualPartner(const Edge &edge) const
 const NodeInnerMetrics &EdgeRouter::card(const Node &node) const
 {
     auto it = m_cards.find(node.id);
-    if (it == m_cards.end())
-        it = m_cards.insert(node.id, nodeInnerMetrics(m_scheme.textMetrics(), node));
+    if (it == m_cards.end()) {
+        const double refH = m_knownRefH ? m_knownRefH(node) : -1;
+        it = m_cards.insert(node.id, refH > 0 ? nodeInnerMetrics(node, refH)
+                                              : nodeInnerMetrics(m_scheme.textMetrics(), node));
+    }
     return *it;
 }
 

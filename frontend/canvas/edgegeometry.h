@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointF>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -66,7 +67,11 @@ double closestTOnPath(const Polyline &points, double x, double y);
 class EdgeRouter
 {
 public:
-    explicit EdgeRouter(const Model::Scheme &scheme);
+    // Returns the reference height of the node's card when the caller knows it, or a negative
+    // number; a known height spares measuring the node's texts.
+    using KnownRefH = std::function<double(const Model::Node &)>;
+
+    explicit EdgeRouter(const Model::Scheme &scheme, KnownRefH knownRefH = {});
 
     Polyline edgePoints(const Model::Edge &edge) const;
     const Model::Edge *mutualPartner(const Model::Edge &edge) const;
@@ -75,6 +80,7 @@ private:
     const NodeInnerMetrics &card(const Model::Node &node) const;
 
     const Model::Scheme &m_scheme;
+    KnownRefH m_knownRefH;
     QHash<QPair<Model::NodeId, Model::NodeId>, int> m_firstShareEdge;
     mutable QHash<Model::NodeId, NodeInnerMetrics> m_cards;
 };

@@ -29,6 +29,11 @@ double autoEdgeLabelBoxWidth(const QStringList &texts)
     return std::clamp(w, MIN_LABEL_W, MAX_LABEL_W);
 }
 
+QPointF edgeLabelAnchor(const Edge &edge, const Polyline &points)
+{
+    return pointAtT(points, std::isfinite(edge.labelT) ? std::clamp(edge.labelT, 0.0, 1.0) : 0.5);
+}
+
 std::optional<EdgeLabelLayout> computeEdgeLabelLayout(const NodeTextMetrics &labelMetrics,
                                                       const Edge &edge, const Polyline &points)
 {
@@ -36,8 +41,7 @@ std::optional<EdgeLabelLayout> computeEdgeLabelLayout(const NodeTextMetrics &lab
     if (texts.isEmpty())
         return std::nullopt;
     EdgeLabelLayout l;
-    const double t = std::isfinite(edge.labelT) ? std::clamp(edge.labelT, 0.0, 1.0) : 0.5;
-    l.anchor = pointAtT(points, t);
+    l.anchor = edgeLabelAnchor(edge, points);
     l.w = edge.labelW && std::isfinite(*edge.labelW)
               ? std::clamp(*edge.labelW, MIN_LABEL_W, MAX_LABEL_W)
               : autoEdgeLabelBoxWidth(texts);

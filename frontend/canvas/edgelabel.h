@@ -47,6 +47,8 @@ struct EdgeLabelLayout
 // "{pct}%" for an ownership edge with a share, then "ЕИО"; empty when the edge has no label.
 QStringList edgeLabelLines(const Model::Edge &edge);
 double autoEdgeLabelBoxWidth(const QStringList &texts);
+// Where the label's box is centred: at labelT along the polyline.
+QPointF edgeLabelAnchor(const Model::Edge &edge, const Polyline &points);
 // labelMetrics measures the main label font as NodeFont::Name and the secondary as Sub.
 std::optional<EdgeLabelLayout> computeEdgeLabelLayout(const Model::NodeTextMetrics &labelMetrics,
                                                       const Model::Edge &edge,

@@ -17,6 +17,10 @@ EdgeLabelItem::EdgeLabelItem(const QString &edgeId, const PaintStyle &style)
     setZValue(LABEL_LAYER_Z);
     setCursor(Qt::OpenHandCursor);
     setVisible(false);
+    setCacheMode(DeviceCoordinateCache);
+    // The handles lie within the box and its shape, so the scene skips them with a label that is
+    // out of view instead of visiting thousands of them on every paint.
+    setFlag(ItemContainsChildrenInShape);
 }
 
 QPainterPath EdgeLabelItem::shape() const
@@ -24,6 +28,11 @@ QPainterPath EdgeLabelItem::shape() const
     if (m_shape.isEmpty() && m_drawing) {
         const EdgeLabelLayout &l = m_drawing->layout;
         m_shape = roundRectOutline(l.left, l.top, l.w, l.h, LABEL_RADIUS);
+        m_shape.setFillRule(Qt::WindingFill);
+        for (const LabelHandleItem *handle : m_handles) {
+            if (handle->isVisible())
+                m_shape.addPath(handle->shape());
+        }
     }
     return m_shape;
 }
@@ -36,12 +45,12 @@ void EdgeLabelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
 
 namespace {
 
+// Whether the two draw alike apart from where they stand.
 bool sameLabel(const EdgeLabelDrawing &a, const EdgeLabelDrawing &b)
 {
     const EdgeLabelLayout &l = a.layout;
     const EdgeLabelLayout &m = b.layout;
-    if (l.anchor != m.anchor || l.w != m.w || l.h != m.h || a.textColor != b.textColor
-        || l.rows.size() != m.rows.size()) {
+    if (l.w != m.w || l.h != m.h || a.textColor != b.textColor || l.rows.size() != m.rows.size()) {
         return false;
     }
     for (qsizetype i = 0; i < l.rows.size(); ++i) {
@@ -53,13 +62,66 @@ bool sameLabel(const EdgeLabelDrawing &a, const EdgeLabelDrawing &b)
 
 } // namespace
 
+EdgeLabelItem::Source EdgeLabelItem::sourceOf(const Model::Edge &edge)
+{
+    return {edge.isOwner, edge.pct, edge.isEio, edge.labelW};
+}
+
+std::optional<EdgeLabelDrawing> EdgeLabelItem::drawing() const
+{
+    const QPointF offset = pos();
+    if (!m_drawing || offset.isNull())
+        return m_drawing;
+    EdgeLabelDrawing d = *m_drawing;
+    EdgeLabelLayout &l = d.layout;
+    l.anchor += offset;
+    l.left += offset.x();
+    l.top += offset.y();
+    l.cx += offset.x();
+    l.cy += offset.y();
+    for (EdgeLabelRow &row : l.rows)
+        row.baseline += offset.y();
+    for (QPointF &origin : d.origins)
+        origin += offset;
+    return d;
+}
+
+QRectF EdgeLabelItem::box() const
+{
+    if (!m_drawing)
+        return {};
+    const EdgeLabelLayout &l = m_drawing->layout;
+    return QRectF(l.left, l.top, l.w, l.h).translated(pos());
+}
+
+bool EdgeLabelItem::drawsLabelOf(const Model::Edge &edge) const
+{
+    return m_source && *m_source == sourceOf(edge);
+}
+
+void EdgeLabelItem::moveTo(QPointF anchor)
+{
+    if (m_drawing)
+        setPos(anchor - m_drawing->layout.anchor);
+}
+
+void EdgeLabelItem::setDrawing(std::optional<EdgeLabelDrawing> drawing, const Model::Edge &edge)
+{
+    setDrawing(std::move(drawing));
+    m_source = sourceOf(edge);
+}
+
 void EdgeLabelItem::setDrawing(std::optional<EdgeLabelDrawing> drawing)
 {
+    m_source.reset();
     if (drawing.has_value() == m_drawing.has_value()
         && (!drawing || sameLabel(*drawing, *m_drawing))) {
+        if (drawing)
+            moveTo(drawing->layout.anchor);
         return; // nothing to redraw
     }
     prepareGeometryChange();
+    setPos(0, 0);
     m_drawing = std::move(drawing);
     m_shape = QPainterPath();
     if (!m_drawing) {
@@ -68,7 +130,9 @@ void EdgeLabelItem::setDrawing(std::optional<EdgeLabelDrawing> drawing)
         return;
     }
     const EdgeLabelLayout &l = m_drawing->layout;
-    m_bounds = QRectF(l.left, l.top, l.w, l.h).adjusted(-2, -2, 2, 2);
+    // Room for the handles on both sides.
+    m_bounds = QRectF(l.left, l.top, l.w, l.h)
+                   .adjusted(-LABEL_HANDLE_RADIUS - 2, -2, LABEL_HANDLE_RADIUS + 2, 2);
     m_handles[0]->setCentre(QPointF(l.left, l.anchor.y()));
     m_handles[1]->setCentre(QPointF(l.left + l.w, l.anchor.y()));
     for (LabelHandleItem *handle : m_handles)

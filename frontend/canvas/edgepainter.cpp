@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +150,7 @@ namespace {
 // A run of the polyline that lies inside the painted area, with its distance from the start.
 struct VisibleRun
 {
-    QPainterPath path;
+    QVarLengthArray<QPointF, 8> points;
     double offset = 0;
 };
 
@@ -182,14 +183,12 @@ bool clipSegment(QPointF a, QPointF b, const QRectF &r, double &u0, double &u1)
 
 // Long links cross the whole scheme; dashing them end to end costs far more than the few
 // hundred units on screen, so only the visible runs are stroked, each with its dash phase.
-QList<VisibleRun> visibleRuns(const Polyline &line, const QRectF *area)
+QVarLengthArray<VisibleRun, 2> visibleRuns(const Polyline &line, const QRectF *area)
 {
-    QList<VisibleRun> runs;
+    QVarLengthArray<VisibleRun, 2> runs;
     if (!area) {
         VisibleRun run;
-        run.path.moveTo(line.first());
-        for (qsizetype i = 1; i < line.size(); ++i)
-            run.path.lineTo(line[i]);
+        run.points.append(line.constData(), line.size());
         runs.append(run);
         return runs;
     }
@@ -205,10 +204,10 @@ QList<VisibleRun> visibleRuns(const Polyline &line, const QRectF *area)
             const QPointF from = a + (b - a) * u0;
             const QPointF to = a + (b - a) * u1;
             if (!open || u0 > 0) {
-                runs.append(VisibleRun{QPainterPath(from), covered + u0 * len});
+                runs.append(VisibleRun{{from}, covered + u0 * len});
                 open = true;
             }
-            runs.last().path.lineTo(to);
+            runs.last().points.append(to);
             open = u1 >= 1;
         } else {
             open = false;
@@ -216,6 +215,101 @@ QList<VisibleRun> visibleRuns(const Polyline &line, const QRectF *area)
         covered += len;
     }
     return runs;
+}
+
+QPainterPath pathOf(const VisibleRun &run)
+{
+    QPainterPath path(run.points.first());
+    for (qsizetype i = 1; i < run.points.size(); ++i)
+        path.lineTo(run.points[i]);
+    return path;
+}
+
+// Whether every segment runs along an axis in device space, as routed lines do (the piece into
+// the arrowhead may lean a little): then each corner is about a right angle, or there is none,
+// and the line can be drawn as separate straight pieces.
+bool axisAligned(const Polyline &line, const QPainter &painter)
+{
+    if (painter.worldTransform().type() > QTransform::TxScale)
+        return false;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF d = line[i] - line[i - 1];
+        const double across = std::min(std::abs(d.x()), std::abs(d.y()));
+        const double along = std::max(std::abs(d.x()), std::abs(d.y()));
+        if (across > 1e-9 && across > 0.02 * along)
+            return false;
+    }
+    return true;
+}
+
+bool isVertical(QPointF d)
+{
+    return std::abs(d.x()) < std::abs(d.y());
+}
+
+// Whether the dash pattern (scheme units, starting with a dash) draws at distance s.
+bool dashOn(const QList<qreal> &dashes, double s)
+{
+    double period = 0;
+    for (const qreal d : dashes)
+        period += d;
+    if (period <= 0)
+        return true;
+    s -= std::floor(s / period) * period;
+    for (qsizetype i = 0; i < dashes.size(); ++i) {
+        if (s < dashes[i])
+            return i % 2 == 0;
+        s -= dashes[i];
+    }
+    return false;
+}
+
+// The run as straight pieces for the raster engine's line rasterizer, which costs a fraction of
+// outlining the path. A mitred right-angled corner is the square of the line's width around the
+// corner point: the piece arriving there runs on by half the width (for a dashed line only where
+// the dash passes the corner, as the dashed path would be mitred only there).
+void strokeAsLines(QPainter &painter, const VisibleRun &run, const EdgeLook &look, QPen pen)
+{
+    const auto &p = run.points;
+    QVarLengthArray<QLineF, 8> pieces;
+    QVarLengthArray<QLineF, 4> corners;
+    const bool dashed = !look.dashes.isEmpty();
+    const double half = look.width / 2;
+    double covered = run.offset;
+    for (qsizetype i = 1; i < p.size(); ++i) {
+        const QPointF d = p[i] - p[i - 1];
+        const double len = std::hypot(d.x(), d.y());
+        if (len < 1e-9)
+            continue;
+        covered += len;
+        QPointF end = p[i];
+        // The next piece of non-zero length, if it turns.
+        for (qsizetype j = i + 1; j < p.size(); ++j) {
+            const QPointF e = p[j] - p[j - 1];
+            if (std::abs(e.x()) + std::abs(e.y()) < 1e-9)
+                continue;
+            if (isVertical(d) != isVertical(e)) {
+                const QPointF on = p[i] + d * (half / len);
+                if (!dashed)
+                    end = on;
+                else if (dashOn(look.dashes, covered))
+                    corners.append(QLineF(p[i], on));
+            }
+            break;
+        }
+        pieces.append(QLineF(p[i - 1], end));
+    }
+    if (pieces.isEmpty())
+        return;
+    if (dashed)
+        pen.setDashOffset(run.offset / look.width);
+    painter.setPen(pen);
+    painter.drawLines(pieces.constData(), int(pieces.size()));
+    if (!corners.isEmpty()) {
+        pen.setStyle(Qt::SolidLine);
+        painter.setPen(pen);
+        painter.drawLines(corners.constData(), int(corners.size()));
+    }
 }
 
 } // namespace
@@ -242,7 +336,7 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
         const double margin = look.width + 20;
         grown = area->adjusted(-margin, -margin, margin, margin);
     }
-    const QList<VisibleRun> runs = visibleRuns(line, grown ? &*grown : nullptr);
+    const QVarLengthArray<VisibleRun, 2> runs = visibleRuns(line, grown ? &*grown : nullptr);
 
     if (glow && style.states) {
         // Two canvas shadows: orange of blur 8, white of blur 2, drawn as widening halos.
@@ -252,15 +346,16 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
             int alpha;
         } halos[] = {{14, 30}, {10, 50}, {6, 80}, {3, 120}};
         for (const VisibleRun &run : runs) {
+            const QPainterPath path = pathOf(run);
             for (const auto &halo : halos) {
                 QPen pen(QColor(255, 60, 0, halo.alpha), look.width + halo.extra);
                 pen.setCapStyle(Qt::RoundCap);
                 pen.setJoinStyle(Qt::RoundJoin);
-                painter.strokePath(run.path, pen);
+                painter.strokePath(path, pen);
             }
             QPen white(QColor(255, 255, 255, 170), look.width + 2);
             white.setJoinStyle(Qt::RoundJoin);
-            painter.strokePath(run.path, white);
+            painter.strokePath(path, white);
         }
     }
 
@@ -271,12 +366,20 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
     // QPen counts dashes in line widths; the looks give them in scheme units.
     for (const qreal d : look.dashes)
         pattern.append(d / look.width);
-    for (const VisibleRun &run : runs) {
-        if (!pattern.isEmpty()) {
-            pen.setDashPattern(pattern);
-            pen.setDashOffset(run.offset / look.width);
+    if (!pattern.isEmpty())
+        pen.setDashPattern(pattern);
+    if (look.line.alpha() == 255 && axisAligned(line, painter)) {
+        // Opaque, so the pieces overlapping at the corners look as one line.
+        const QPen saved = painter.pen();
+        for (const VisibleRun &run : runs)
+            strokeAsLines(painter, run, look, pen);
+        painter.setPen(saved);
+    } else {
+        for (const VisibleRun &run : runs) {
+            if (!pattern.isEmpty())
+                pen.setDashOffset(run.offset / look.width);
+            painter.strokePath(pathOf(run), pen);
         }
-        painter.strokePath(run.path, pen);
     }
 
     if (!area || area->intersects(head.boundingRect())) {

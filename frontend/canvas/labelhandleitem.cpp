@@ -14,6 +14,7 @@ LabelHandleItem::LabelHandleItem(Side side, QGraphicsItem *parent)
 {
     setAcceptHoverEvents(true);
     setCursor(Qt::SizeHorCursor);
+    setCacheMode(DeviceCoordinateCache);
 }
 
 QRectF LabelHandleItem::boundingRect() const

@@ -19,6 +19,8 @@ NodeItem::NodeItem(const PaintStyle &style, ShadowCache &shadows)
 {
     setZValue(NODE_LAYER_Z);
     setAcceptHoverEvents(true);
+    // The card with its shadows is costly to paint and a moved node looks the same.
+    setCacheMode(DeviceCoordinateCache);
 }
 
 QPainterPath NodeItem::shape() const
@@ -38,9 +40,18 @@ void NodeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     paintNodeCard(*painter, m_drawing, m_style, &m_shadows);
 }
 
+NodeDrawing NodeItem::drawing() const
+{
+    const QPointF offset = pos();
+    if (offset.isNull())
+        return m_drawing;
+    return translatedNodeDrawing(m_drawing, offset.x(), offset.y());
+}
+
 void NodeItem::setDrawing(NodeDrawing drawing)
 {
     prepareGeometryChange();
+    setPos(0, 0);
     m_drawing = std::move(drawing);
     m_bounds = nodePaintBounds(m_drawing, m_style);
     m_shape = QPainterPath();
@@ -48,15 +59,18 @@ void NodeItem::setDrawing(NodeDrawing drawing)
     update();
 }
 
+bool NodeItem::drawsContentOf(const Model::Node &node) const
+{
+    return m_hasDrawing && sameDrawingContent(node, m_drawn);
+}
+
 void NodeItem::updateFrom(const NodeFontMetrics &fonts, const Model::Node &node)
 {
-    if (m_hasDrawing && sameDrawingContent(node, m_drawn)) {
-        if (node.x == m_drawn.x && node.y == m_drawn.y)
-            return; // nothing to redraw
-        setDrawing(translatedNodeDrawing(m_drawing, node.x - m_drawn.x, node.y - m_drawn.y));
-    } else {
-        setDrawing(prepareNodeDrawing(fonts, node, m_style));
+    if (drawsContentOf(node)) {
+        setPos(node.x - m_drawn.x, node.y - m_drawn.y);
+        return;
     }
+    setDrawing(prepareNodeDrawing(fonts, node, m_style));
     m_drawn = node;
     m_hasDrawing = true;
 }

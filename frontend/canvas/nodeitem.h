@@ -11,7 +11,8 @@ class ResizeHandleItem;
 class ShadowCache;
 
 // One node of the scheme: frame line, card and resize handle. It holds only its prepared
-// drawing; the node's data stays in the scheme.
+// drawing; the node's data stays in the scheme. The drawing stays where it was prepared and a
+// node that only moved is carried by the item's position, so its cached picture is reused.
 class NodeItem final : public QGraphicsItem
 {
 public:
@@ -25,10 +26,17 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     Model::NodeId nodeId() const { return m_drawing.id; }
-    const NodeDrawing &drawing() const { return m_drawing; }
+    // The drawing in scheme units, where the node is now.
+    NodeDrawing drawing() const;
+    // The node's rectangle in scheme units.
+    QRectF nodeRect() const { return m_drawing.rect.translated(pos()); }
+    double cardRefH() const { return m_drawing.card.refH; }
     void setDrawing(NodeDrawing drawing);
+    // Whether the node draws as the item does apart from its position; such a node is laid out
+    // already.
+    bool drawsContentOf(const Model::Node &node) const;
     // Redraws the item for the node's current fields: a node that only moved keeps its prepared
-    // rows and outlines, shifted; any other change prepares the drawing anew.
+    // drawing and only the item moves; any other change prepares the drawing anew.
     void updateFrom(const NodeFontMetrics &fonts, const Model::Node &node);
 
     NodeState state() const;
@@ -47,8 +55,8 @@ private:
 
     const PaintStyle &m_style;
     ShadowCache &m_shadows;
-    NodeDrawing m_drawing;
-    Model::Node m_drawn; // the fields m_drawing was prepared from
+    NodeDrawing m_drawing; // item coordinates: the scheme units of the node where it was prepared
+    Model::Node m_drawn;   // the fields m_drawing was prepared from
     bool m_hasDrawing = false;
     QRectF m_bounds;
     mutable QPainterPath m_shape; // built on the first hit test after a change

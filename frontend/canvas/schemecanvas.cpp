@@ -73,7 +73,9 @@ void SchemeCanvas::updNode(NodeId id)
     NodeItem *item = m_nodes.value(id);
     if (!node || !item)
         return;
-    Model::layout(m_fonts, *node);
+    // Layout depends on the fields the item compares; a node that only moved is laid out.
+    if (!item->drawsContentOf(*node))
+        Model::layout(m_fonts, *node);
     item->updateFrom(m_fonts, *node);
 }
 
@@ -112,16 +114,26 @@ void SchemeCanvas::updEdgeWith(const Edge &edge, const EdgeRouter *router)
         mutual = mutualOwnershipPartner(edge, m_scheme.edges()) != nullptr;
     }
     it->line->setHighlighted(false);
-    const std::optional<EdgeLabelLayout> label
-        = computeEdgeLabelLayout(m_fonts.labelMetrics(), edge, points);
+    if (it->label->drawsLabelOf(edge)) {
+        // Same texts and width: the label only follows its line.
+        it->label->moveTo(edgeLabelAnchor(edge, points));
+    } else {
+        const std::optional<EdgeLabelLayout> label
+            = computeEdgeLabelLayout(m_fonts.labelMetrics(), edge, points);
+        it->label->setDrawing(label ? std::optional(prepareEdgeLabelDrawing(m_fonts, edge, *label))
+                                    : std::nullopt,
+                              edge);
+    }
     it->line->setRoute(std::move(points), edgeLookKind(edge, mutual));
-    it->label->setDrawing(label ? std::optional(prepareEdgeLabelDrawing(m_fonts, edge, *label))
-                                : std::nullopt);
 }
 
 void SchemeCanvas::allEdges()
 {
-    const EdgeRouter router(m_scheme);
+    // Nodes drawn from their current fields know their cards' heights.
+    const EdgeRouter router(m_scheme, [this](const Node &node) {
+        const NodeItem *item = m_nodes.value(node.id);
+        return item && item->drawsContentOf(node) ? item->cardRefH() : -1.0;
+    });
     for (const Edge &edge : m_scheme.edges())
         updEdgeWith(edge, &router);
     // The displayed chain is marked again over the new routes.
@@ -190,7 +202,7 @@ void SchemeCanvas::fitView()
 {
     QRectF box;
     for (const NodeItem *item : std::as_const(m_nodes))
-        box = box.united(item->drawing().rect);
+        box = box.united(item->nodeRect());
     if (box.isEmpty()) {
         setTransform(QTransform());
         centerOn(0, 0);
@@ -199,10 +211,9 @@ void SchemeCanvas::fitView()
     for (const EdgeDrawingItems &items : std::as_const(m_edges)) {
         for (const QPointF &p : items.line->points())
             box = box.united(QRectF(p, QSizeF(0, 0)));
-        if (const auto &label = items.label->drawing()) {
-            const EdgeLabelLayout &l = label->layout;
-            box = box.united(QRectF(l.left - 12, l.top - 8, l.w + 24, l.h + 16));
-        }
+        const QRectF label = items.label->box();
+        if (!label.isEmpty())
+            box = box.united(label.adjusted(-12, -8, 12, 8));
     }
     const QSize size = viewport()->size();
     const double s = std::clamp(std::min(size.width() / (box.width() + 2 * FIT_MARGIN),

@@ -180,7 +180,8 @@ void tst_SchemeCanvas::followsTheScheme()
     QCOMPARE(node->w, 228.0);
     // The 40-character note word is cut on the rectangular card.
     bool cut = false;
-    for (const NodeTextRow &row : canvas.nodeItem(5)->drawing().rows)
+    const NodeDrawing drawing5 = canvas.nodeItem(5)->drawing();
+    for (const NodeTextRow &row : drawing5.rows)
         cut = cut || row.text == NOTE_WORD.left(33) + QStringLiteral("…");
     QVERIFY(cut);
 
