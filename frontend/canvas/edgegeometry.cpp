@@ -299,8 +299,17 @@ EdgeRouter::EdgeRouter(const Scheme &scheme, KnownRefH knownRefH)
     m_firstShareEdge.reserve(qsizetype(edges.size()));
     // Walked backwards: insert replaces, so the first edge of each direction stays.
     for (int i = int(edges.size()) - 1; i >= 0; --i) {
-        if (isMutualCandidate(edges[size_t(i)]))
-            m_firstShareEdge.insert({edges[size_t(i)].ownerId, edges[size_t(i)].ownedId}, i);
+        const Edge &edge = edges[size_t(i)];
+        if (!isMutualCandidate(edge))
+            continue;
+        m_firstShareEdge.insert({edge.ownerId, edge.ownedId}, i);
+        if (edge.ownerId == edge.ownedId) {
+            const auto it = m_firstSelfShareEdges.find(edge.ownerId);
+            if (it == m_firstSelfShareEdges.end())
+                m_firstSelfShareEdges.insert(edge.ownerId, {i, -1});
+            else
+                *it = {i, it->first};
+        }
     }
     m_cards.reserve(qsizetype(scheme.nodes().size()));
 }
@@ -313,7 +322,17 @@ const Edge *EdgeRouter::mutualPartner(const Edge &edge) const
         const int i = m_firstShareEdge.value({edge.ownedId, edge.ownerId}, -1);
         return i < 0 ? nullptr : &m_scheme.edges()[size_t(i)];
     }
-    // Self-links are rare; the reference rule handles the "another edge" exclusion.
+    const auto it = m_firstSelfShareEdges.constFind(edge.ownerId);
+    if (it == m_firstSelfShareEdges.constEnd())
+        return nullptr;
+    for (const int i : {it->first, it->second}) {
+        if (i < 0)
+            return nullptr;
+        const Edge &other = m_scheme.edges()[size_t(i)];
+        if (&other != &edge && (edge.id.isEmpty() || other.id != edge.id))
+            return &other;
+    }
+    // Two of them taken for the edge itself (a repeated id): the reference rule decides.
     return mutualOwnershipPartner(edge, m_scheme.edges());
 }
 

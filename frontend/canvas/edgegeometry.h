@@ -82,6 +82,8 @@ private:
     const Model::Scheme &m_scheme;
     KnownRefH m_knownRefH;
     QHash<QPair<Model::NodeId, Model::NodeId>, int> m_firstShareEdge;
+    // The first two self-links with a share of each node: a self-link's partner is another one.
+    QHash<Model::NodeId, QPair<int, int>> m_firstSelfShareEdges;
     mutable QHash<Model::NodeId, NodeInnerMetrics> m_cards;
 };
 

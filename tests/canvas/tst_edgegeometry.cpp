@@ -61,6 +61,7 @@ private slots:
     void lastBendInsideCard_data();
     void lastBendInsideCard();
     void mutualPair();
+    void routerPartners();
     void looks_data();
     void looks();
     void arrowHeadSize();
@@ -197,6 +198,29 @@ void tst_EdgeGeometry::mutualPair()
     QCOMPARE(mutualOwnershipPartner(*second, f.scheme.edges()), nullptr);
     QCOMPARE(edgePoints(f.scheme, first).first(), QPointF(100, 100));
     QCOMPARE(edgeLookKind(first, false), EdgeLookKind::Ownership);
+}
+
+// The batch router finds the same partners as the reference rule, self-links included.
+void tst_EdgeGeometry::routerPartners()
+{
+    Fixture f;
+    f.nodeAt(1, {100, 100});
+    f.nodeAt(2, {100, 500});
+    const Json share{{"isOwner", true}, {"pct", 10}};
+    f.edge(1, 1, share);
+    f.edge(1, 1, {{"isOwner", true}}); // no share: never a partner
+    f.edge(1, 2, share);
+    f.edge(2, 1, share);
+    f.edge(1, 1, share);
+    f.edge(2, 2, share); // alone on its node
+    f.edge(1, 1, share);
+    const EdgeRouter router(f.scheme);
+    for (const Model::Edge &e : f.scheme.edges()) {
+        QCOMPARE(router.mutualPartner(e), mutualOwnershipPartner(e, f.scheme.edges()));
+        QCOMPARE(router.edgePoints(e), edgePoints(f.scheme, e));
+    }
+    QCOMPARE(router.mutualPartner(f.scheme.edges()[5]), nullptr);
+    QCOMPARE(router.mutualPartner(f.scheme.edges()[4]), &f.scheme.edges()[0]);
 }
 
 void tst_EdgeGeometry::looks_data()

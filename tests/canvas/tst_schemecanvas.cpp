@@ -91,6 +91,8 @@ private slots:
     void rendersFixedScheme();
     void followsTheScheme();
     void edgeStatesAndRerouting();
+    void movedDrawingsFollowChanges_data();
+    void movedDrawingsFollowChanges();
     void stackingOrder();
 };
 
@@ -241,6 +243,82 @@ void tst_SchemeCanvas::edgeStatesAndRerouting()
     canvas.allEdges();
     QCOMPARE(canvas.edgeItem(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::Ownership);
     QCOMPARE(canvas.edgeItem(QStringLiteral("mutualR"))->lookKind(), EdgeLookKind::Ownership);
+}
+
+void tst_SchemeCanvas::movedDrawingsFollowChanges_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("node renamed") << 0;
+    QTest::newRow("note grows the card") << 1;
+    QTest::newRow("share changed") << 2;
+    QTest::newRow("label width set") << 3;
+    QTest::newRow("ЕИО mark dropped") << 4;
+}
+
+// Drawings that were only moved are reused; any other change must reach them as if they were
+// drawn afresh.
+void tst_SchemeCanvas::movedDrawingsFollowChanges()
+{
+    QFETCH(int, change);
+    Model::Scheme scheme;
+    SchemeCanvas canvas(scheme);
+    scheme.setObserver(&canvas);
+    fillScheme(scheme);
+    canvas.allEdges();
+    for (const Model::Node &node : scheme.nodes())
+        scheme.node(node.id)->x += 24;
+    canvas.allEdges();
+    for (const Model::Node &node : scheme.nodes())
+        canvas.updNode(node.id);
+
+    const QString id = QStringLiteral("ownEio");
+    switch (change) {
+    case 0:
+        scheme.node(2)->name = QStringLiteral("Сидоров Сидор Сидорович Младший Старший");
+        break;
+    case 1:
+        scheme.node(2)->extra = QString(QStringLiteral("примечание ")).repeated(12);
+        break;
+    case 2:
+        scheme.edge(id)->pct = 66.5;
+        break;
+    case 3:
+        scheme.edge(id)->labelW = 180;
+        break;
+    case 4:
+        scheme.edge(id)->isEio = false;
+        break;
+    }
+    scheme.node(2)->y += 40;
+    // Nodes first, so that the lines meet the cards as laid out now.
+    for (const Model::Node &node : scheme.nodes())
+        canvas.updNode(node.id);
+    canvas.allEdges();
+
+    for (const Model::Node &node : scheme.nodes()) {
+        const NodeDrawing drawn = canvas.nodeItem(node.id)->drawing();
+        const NodeDrawing fresh = prepareNodeDrawing(canvas.fonts(), node, PaintStyle::canvas());
+        QCOMPARE(drawn.rect, fresh.rect);
+        QCOMPARE(drawn.frame.boundingRect(), fresh.frame.boundingRect());
+        QCOMPARE(drawn.rows.size(), fresh.rows.size());
+        for (qsizetype i = 0; i < fresh.rows.size(); ++i)
+            QCOMPARE(drawn.rows[i].text, fresh.rows[i].text);
+    }
+    for (const Model::Edge &edge : scheme.edges()) {
+        const Polyline points = edgePoints(scheme, edge);
+        QCOMPARE(canvas.edgeItem(edge.id)->points(), points);
+        const auto fresh = computeEdgeLabelLayout(canvas.fonts().labelMetrics(), edge, points);
+        const auto drawn = canvas.edgeLabelItem(edge.id)->drawing();
+        QCOMPARE(drawn.has_value(), fresh.has_value());
+        if (!fresh)
+            continue;
+        QCOMPARE(drawn->layout.anchor, fresh->anchor);
+        QCOMPARE(QRectF(drawn->layout.left, drawn->layout.top, drawn->layout.w, drawn->layout.h),
+                 QRectF(fresh->left, fresh->top, fresh->w, fresh->h));
+        QCOMPARE(drawn->layout.rows.size(), fresh->rows.size());
+        for (qsizetype i = 0; i < fresh->rows.size(); ++i)
+            QCOMPARE(drawn->layout.rows[i].text, fresh->rows[i].text);
+    }
 }
 
 void tst_SchemeCanvas::stackingOrder()
