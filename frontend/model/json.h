@@ -13,7 +13,8 @@ namespace Tenuro::Model {
 // Parsed JSON keeps the members in document order; our own writers decide the order on the way out.
 using Json = nlohmann::ordered_json;
 
-// Deepest nesting any reader of ours accepts. Deeper input is refused before a recursive walk sees it.
+// Deepest nesting any reader of ours accepts; the readers refuse deeper input before recursing
+// into it.
 constexpr int MAX_JSON_DEPTH = 512;
 
 struct JsonParseResult

@@ -52,7 +52,7 @@ bool JsonReader::fail(const char *what)
 
 void JsonReader::skipSpace()
 {
-    while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+    while (m_p < m_end && isJsonSpace(*m_p))
         ++m_p;
 }
 
@@ -62,9 +62,9 @@ bool JsonReader::value(Json &out)
         return fail("текст кончился, ожидалось значение");
     switch (*m_p) {
     case '{':
-        return object(out);
+        return nested(&JsonReader::object, out);
     case '[':
-        return array(out);
+        return nested(&JsonReader::array, out);
     case '"': {
         std::string text;
         if (!string(text))
@@ -92,6 +92,19 @@ bool JsonReader::literal(std::string_view word, Json value, Json &out)
     m_p += word.size();
     out = std::move(value);
     return true;
+}
+
+bool JsonReader::nested(bool (JsonReader::*read)(Json &), Json &out)
+{
+    // Bounding the depth here bounds this reader's recursion and the document's.
+    if (m_depth == MAX_JSON_DEPTH) {
+        m_error = QStringLiteral("JSON вложен глубже %1 уровней").arg(MAX_JSON_DEPTH);
+        return false;
+    }
+    ++m_depth;
+    const bool ok = (this->*read)(out);
+    --m_depth;
+    return ok;
 }
 
 bool JsonReader::object(Json &out)

@@ -10,8 +10,7 @@ namespace Tenuro::Model {
 // A strict JSON reader (RFC 8259) that builds the ordered document directly. Strings keep their
 // bytes as they are (invalid UTF-8 is left for the writers and the UI's decoder to replace), a
 // duplicate key keeps its first place and takes the last value, and numbers without fraction or
-// exponent that fit 64 bits stay whole. Nesting must have been bounded by the caller: the reader
-// recurses once per level.
+// exponent that fit 64 bits stay whole. Nesting deeper than MAX_JSON_DEPTH is refused.
 class JsonReader
 {
 public:
@@ -23,6 +22,7 @@ public:
 
 private:
     bool value(Json &out);
+    bool nested(bool (JsonReader::*read)(Json &), Json &out);
     bool object(Json &out);
     bool array(Json &out);
     bool string(std::string &out);
@@ -34,6 +34,7 @@ private:
     const char *m_begin;
     const char *m_p;
     const char *m_end;
+    int m_depth = 0;
     QString m_error;
 };
 

@@ -42,6 +42,19 @@ void appendUtf8(std::string &out, char32_t cp)
     }
 }
 
+// The bytes that end a run of plain string bytes: the quote, the backslash, control characters.
+struct StringStops
+{
+    bool stops[256] = {};
+    constexpr StringStops()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            stops[c] = true;
+        stops[int('"')] = stops[int('\\')] = true;
+    }
+};
+constexpr StringStops STRING_STOPS;
+
 const char *failAt(JsonScanFault &fault, const char *at, const char *what)
 {
     fault.at = at;
@@ -93,7 +106,7 @@ const char *scanJsonString(const char *p, const char *end, std::string &out, Jso
     ++p; // opening quote
     for (;;) {
         const char *run = p;
-        while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+        while (p < end && !STRING_STOPS.stops[static_cast<unsigned char>(*p)])
             ++p;
         out.append(run, size_t(p - run));
         if (p == end)

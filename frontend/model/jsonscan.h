@@ -8,6 +8,13 @@ namespace Tenuro::Model {
 // The token scanners shared by the document reader and the normal-form re-encoder, so that both
 // accept exactly the same strings and numbers.
 
+inline bool isJsonSpace(char c)
+{
+    // One comparison for the common case of a byte above the space.
+    return static_cast<unsigned char>(c) <= ' '
+           && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
+
 struct JsonScanFault
 {
     const char *at = nullptr; // where the fault is reported

@@ -168,7 +168,7 @@ private:
 
     void skipSpace()
     {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+        while (m_p < m_end && isJsonSpace(*m_p))
             ++m_p;
     }
 

@@ -5,25 +5,72 @@
 
 #include <QRandomGenerator>
 
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace Tenuro::Model {
 
 namespace {
 
-const Json &member(const Json &record, const char *key)
+const Json &missingMember()
 {
     static const Json missing; // null
-    if (!record.is_object())
-        return missing;
-    const auto it = record.find(key);
-    return it == record.end() ? missing : *it;
+    return missing;
 }
 
-bool has(const Json &record, const char *key)
+const Json &member(const Json &record, const char *key)
 {
-    return record.is_object() && record.contains(key);
+    if (!record.is_object())
+        return missingMember();
+    const auto it = record.find(key);
+    return it == record.end() ? missingMember() : *it;
 }
+
+// The members of a record that the loader reads, found in one pass over the record: a load
+// reads every field of thousands of records.
+template<size_t N>
+class RecordFields
+{
+public:
+    RecordFields(const Json &record, const std::array<std::string_view, N> &keys)
+    {
+        if (!record.is_object())
+            return;
+        for (const auto &[key, value] : record.template get_ref<const Json::object_t &>()) {
+            for (size_t i = 0; i < N; ++i) {
+                if (!m_values[i] && key == keys[i]) {
+                    m_values[i] = &value;
+                    break;
+                }
+            }
+        }
+    }
+
+    bool has(size_t field) const { return m_values[field] != nullptr; }
+    const Json &operator[](size_t field) const
+    {
+        return m_values[field] ? *m_values[field] : missingMember();
+    }
+
+private:
+    std::array<const Json *, N> m_values{};
+};
+
+// Field numbers of the records, in the order of the key lists below.
+struct NodeKey
+{
+    enum : size_t { Id, Name, Kind, Ogrn, Inn, Extra, ColorTheme, NodeShape, X, Y, W, H };
+};
+constexpr std::array<std::string_view, 12> NODE_KEYS{
+    "id", "name", "kind", "ogrn", "inn", "extra", "colorTheme", "nodeShape", "x", "y", "w", "h"};
+
+struct EdgeKey
+{
+    enum : size_t { Id, OwnerId, OwnedId, Pct, IsOwner, IsEio, BendPoints, LabelT, LabelW };
+};
+constexpr std::array<std::string_view, 9> EDGE_KEYS{
+    "id", "owner_id", "owned_id", "pct", "isOwner", "isEio", "bendPoints", "labelT", "labelW"};
 
 // Text of a plain value; numbers and truth values as they would be written.
 QString textOf(const Json &value)
@@ -72,16 +119,17 @@ bool isColorThemeKey(const QString &key)
 QString randomEdgeId()
 {
     // "e" and up to seven base-36 digits of a random fraction.
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    QString id = QStringLiteral("e");
+    static const char16_t digits[] = u"0123456789abcdefghijklmnopqrstuvwxyz";
+    char16_t id[8] = {u'e'};
+    qsizetype length = 1;
     double fraction = QRandomGenerator::global()->generateDouble();
     for (int i = 0; i < 7 && fraction > 0; ++i) {
         fraction *= 36;
         const int digit = int(fraction);
         fraction -= digit;
-        id += QLatin1Char(digits[digit]);
+        id[length++] = digits[digit];
     }
-    return id;
+    return QString(reinterpret_cast<const QChar *>(id), length);
 }
 
 } // namespace
@@ -125,36 +173,35 @@ const Node &Scheme::addNode(const Json &record)
 
 const Node &Scheme::addNode(const Json &record, const QPointF *defaultPos)
 {
+    const RecordFields fields(record, NODE_KEYS);
     Node n;
     NodeId id = 0;
-    if (truthOf(record, "id"))
-        id = idOf(numberForm(member(record, "id")));
+    if (truth(fields[NodeKey::Id]))
+        id = idOf(numberForm(fields[NodeKey::Id]));
     if (id == 0)
         id = m_nextId++;
     if (id >= m_nextId)
         m_nextId = id + 1;
     n.id = id;
-    n.name = textOr(member(record, "name"), QStringLiteral("Новый узел"));
-    n.kind = textOr(member(record, "kind"), COMPANY_KIND());
-    n.ogrn = textOf(member(record, "ogrn"));
-    n.inn = textOf(member(record, "inn"));
-    n.extra = textOf(member(record, "extra"));
-    const QString theme = textOf(member(record, "colorTheme"));
+    n.name = textOr(fields[NodeKey::Name], QStringLiteral("Новый узел"));
+    n.kind = textOr(fields[NodeKey::Kind], COMPANY_KIND());
+    n.ogrn = textOf(fields[NodeKey::Ogrn]);
+    n.inn = textOf(fields[NodeKey::Inn]);
+    n.extra = textOf(fields[NodeKey::Extra]);
+    const QString theme = textOf(fields[NodeKey::ColorTheme]);
     n.colorTheme = isColorThemeKey(theme) ? theme : QStringLiteral("default");
-    n.nodeShape = normNodeShape(textOf(member(record, "nodeShape")));
+    n.nodeShape = normNodeShape(textOf(fields[NodeKey::NodeShape]));
     // A document's node without a coordinate takes its default position, each axis on its own.
-    const auto coordinate = [&](const char *key, double fallback) {
-        if (defaultPos && (!has(record, key) || member(record, key).is_null()))
+    const auto coordinate = [&](size_t field, double fallback) {
+        if (defaultPos && fields[field].is_null())
             return fallback;
-        return has(record, key) ? finiteOr(numberForm(member(record, key)), 0) : 0.0;
+        return fields.has(field) ? finiteOr(numberForm(fields[field]), 0) : 0.0;
     };
-    n.x = coordinate("x", defaultPos ? defaultPos->x() : 0);
-    n.y = coordinate("y", defaultPos ? defaultPos->y() : 0);
-    n.w = has(record, "w") && !member(record, "w").is_null() ? numberForm(member(record, "w")) : W;
-    n.w = finiteOr(n.w, W);
-    n.h = has(record, "h") && !member(record, "h").is_null() ? numberForm(member(record, "h"))
-                                                             : DEFAULT_NODE_H;
-    n.h = finiteOr(n.h, DEFAULT_NODE_H);
+    n.x = coordinate(NodeKey::X, defaultPos ? defaultPos->x() : 0);
+    n.y = coordinate(NodeKey::Y, defaultPos ? defaultPos->y() : 0);
+    n.w = fields[NodeKey::W].is_null() ? W : finiteOr(numberForm(fields[NodeKey::W]), W);
+    n.h = fields[NodeKey::H].is_null() ? DEFAULT_NODE_H
+                                       : finiteOr(numberForm(fields[NodeKey::H]), DEFAULT_NODE_H);
     layout(*m_metrics, n);
 
     const int existing = indexOf(id);
@@ -174,27 +221,28 @@ const Node &Scheme::addNode(const Json &record, const QPointF *defaultPos)
 
 const Edge &Scheme::addEdge(const Json &record)
 {
+    const RecordFields fields(record, EDGE_KEYS);
     Edge e;
-    e.id = truthOf(record, "id") ? textOf(member(record, "id")) : QString();
+    e.id = truth(fields[EdgeKey::Id]) ? textOf(fields[EdgeKey::Id]) : QString();
     if (e.id.isEmpty())
         e.id = randomEdgeId();
-    e.ownerId = idOf(numberForm(member(record, "owner_id")));
-    e.ownedId = idOf(numberForm(member(record, "owned_id")));
-    const Json &pct = member(record, "pct");
+    e.ownerId = idOf(numberForm(fields[EdgeKey::OwnerId]));
+    e.ownedId = idOf(numberForm(fields[EdgeKey::OwnedId]));
+    const Json &pct = fields[EdgeKey::Pct];
     if (!pct.is_null() && !(pct.is_string() && pct.get_ref<const std::string &>().empty()))
         e.pct = numberForm(pct);
-    e.isOwner = truthOf(record, "isOwner");
-    e.isEio = truthOf(record, "isEio");
-    const Json &bends = member(record, "bendPoints");
+    e.isOwner = truth(fields[EdgeKey::IsOwner]);
+    e.isEio = truth(fields[EdgeKey::IsEio]);
+    const Json &bends = fields[EdgeKey::BendPoints];
     if (bends.is_array()) {
         for (const Json &p : bends)
             e.bendPoints.append(QPointF(finiteOr(numberForm(member(p, "x")), 0),
                                         finiteOr(numberForm(member(p, "y")), 0)));
     }
-    const Json &labelT = member(record, "labelT");
+    const Json &labelT = fields[EdgeKey::LabelT];
     const double t = numberForm(labelT);
     e.labelT = !labelT.is_null() && std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.5;
-    const Json &labelW = member(record, "labelW");
+    const Json &labelW = fields[EdgeKey::LabelW];
     const double lw = numberForm(labelW);
     if (!labelW.is_null() && !(labelW.is_string() && labelW.get_ref<const std::string &>().empty())
         && std::isfinite(lw))
