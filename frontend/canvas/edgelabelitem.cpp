@@ -17,6 +17,9 @@ EdgeLabelItem::EdgeLabelItem(const QString &edgeId, const PaintStyle &style)
     setZValue(LABEL_LAYER_Z);
     setCursor(Qt::OpenHandCursor);
     setVisible(false);
+    setAcceptHoverEvents(m_style.handles);
+    for (LabelHandleItem *handle : m_handles)
+        handle->setVisible(false);
     setCacheMode(DeviceCoordinateCache);
     // The handles lie within the box and its shape, so the scene skips them with a label that is
     // out of view instead of visiting thousands of them on every paint.
@@ -29,8 +32,8 @@ QPainterPath EdgeLabelItem::shape() const
         const EdgeLabelLayout &l = m_drawing->layout;
         m_shape = roundRectOutline(l.left, l.top, l.w, l.h, LABEL_RADIUS);
         m_shape.setFillRule(Qt::WindingFill);
-        for (const LabelHandleItem *handle : m_handles) {
-            if (handle->isVisible())
+        if (m_style.handles) {
+            for (const LabelHandleItem *handle : m_handles)
                 m_shape.addPath(handle->shape());
         }
     }
@@ -39,8 +42,34 @@ QPainterPath EdgeLabelItem::shape() const
 
 void EdgeLabelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (m_drawing)
-        paintEdgeLabel(*painter, *m_drawing, m_style);
+    if (!m_drawing)
+        return;
+    paintEdgeLabel(*painter, *m_drawing, m_style);
+    if (m_style.handles && !m_handleItemsShown) {
+        for (const LabelHandleItem *handle : m_handles)
+            paintLabelHandle(*painter, handle->centre(), false);
+    }
+}
+
+void EdgeLabelItem::hoverEnterEvent(QGraphicsSceneHoverEvent *)
+{
+    showHandleItems(true);
+}
+
+void EdgeLabelItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
+{
+    showHandleItems(false);
+}
+
+void EdgeLabelItem::showHandleItems(bool shown)
+{
+    shown = shown && m_style.handles && m_drawing;
+    if (shown == m_handleItemsShown)
+        return;
+    m_handleItemsShown = shown;
+    for (LabelHandleItem *handle : m_handles)
+        handle->setVisible(shown);
+    update(); // the box paints the handles only while their items are hidden
 }
 
 namespace {
@@ -126,6 +155,7 @@ void EdgeLabelItem::setDrawing(std::optional<EdgeLabelDrawing> drawing)
     m_shape = QPainterPath();
     if (!m_drawing) {
         m_bounds = QRectF();
+        showHandleItems(false);
         setVisible(false);
         return;
     }
@@ -135,8 +165,6 @@ void EdgeLabelItem::setDrawing(std::optional<EdgeLabelDrawing> drawing)
                    .adjusted(-LABEL_HANDLE_RADIUS - 2, -2, LABEL_HANDLE_RADIUS + 2, 2);
     m_handles[0]->setCentre(QPointF(l.left, l.anchor.y()));
     m_handles[1]->setCentre(QPointF(l.left + l.w, l.anchor.y()));
-    for (LabelHandleItem *handle : m_handles)
-        handle->setVisible(m_style.handles);
     setVisible(true);
     update();
 }

@@ -11,8 +11,10 @@ namespace Tenuro::Canvas {
 
 class LabelHandleItem;
 
-// The label box of one edge with its rows; its shape is the hit box. Hidden while the edge has
-// no label. Like a node, the drawing stays where it was prepared and a label that only moved
+// The label box of one edge with its rows and width handles; its shape is the hit box. Hidden
+// while the edge has no label. The handles are painted with the box; their items, which take
+// the pointer, are shown only while the pointer is over the label, so that thousands of idle
+// handles cost the scene nothing. Like a node, the drawing stays where it was prepared and a label that only moved
 // along with its line is carried by the item's position.
 class EdgeLabelItem final : public QGraphicsItem
 {
@@ -41,7 +43,13 @@ public:
     void moveTo(QPointF anchor);
     LabelHandleItem *handle(int side) const { return m_handles[side]; }
 
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+
 private:
+    void showHandleItems(bool shown);
+
     // The edge fields the label's texts and width follow.
     struct Source
     {
@@ -60,6 +68,7 @@ private:
     QRectF m_bounds;
     mutable QPainterPath m_shape; // the hit box, built on the first hit test after a change
     LabelHandleItem *m_handles[2];
+    bool m_handleItemsShown = false;
 };
 
 } // namespace Tenuro::Canvas

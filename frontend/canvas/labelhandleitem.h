@@ -6,7 +6,8 @@
 
 namespace Tenuro::Canvas {
 
-// One of the two width grips of an edge label, always shown.
+// One of the two width grips of an edge label. Its label paints it; the item is shown (and
+// paints itself, hovered or not) while the pointer is over the label.
 class LabelHandleItem final : public QGraphicsItem
 {
 public:

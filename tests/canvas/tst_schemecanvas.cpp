@@ -1,5 +1,6 @@
 #include <canvas/edgeitem.h>
 #include <canvas/edgelabelitem.h>
+#include <canvas/labelhandleitem.h>
 #include <canvas/nodeitem.h>
 #include <canvas/resizehandleitem.h>
 #include <canvas/schemecanvas.h>
@@ -94,6 +95,7 @@ private slots:
     void movedDrawingsFollowChanges_data();
     void movedDrawingsFollowChanges();
     void stackingOrder();
+    void labelHandlesTakeThePointer();
 };
 
 void tst_SchemeCanvas::rendersFixedScheme()
@@ -350,6 +352,29 @@ void tst_SchemeCanvas::stackingOrder()
     QCOMPARE(topNodeAt(QPointF(150, 100)), Model::NodeId(9));
     QVERIFY(canvas.edgeItem(id)->zValue() < canvas.nodeItem(1)->zValue());
     QVERIFY(canvas.nodeItem(1)->zValue() < canvas.edgeLabelItem(id)->zValue());
+}
+
+void tst_SchemeCanvas::labelHandlesTakeThePointer()
+{
+    Model::Scheme scheme;
+    SchemeCanvas canvas(scheme);
+    scheme.setObserver(&canvas);
+    fillScheme(scheme);
+    canvas.resize(1400, 1100);
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    canvas.fitView();
+    const EdgeLabelItem *label = canvas.edgeLabelItem(QStringLiteral("own"));
+    const LabelHandleItem *left = label->handle(0);
+    // Idle handles are painted by their label; over the label their items take the pointer.
+    QVERIFY(!left->isVisible());
+    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(label->drawing()->layout.anchor));
+    QTRY_VERIFY(left->isVisible());
+    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(left->scenePos() + left->centre()));
+    const QList<QGraphicsItem *> hits = canvas.scene()->items(left->scenePos() + left->centre());
+    QVERIFY(!hits.isEmpty() && hits.first() == left);
+    QTest::mouseMove(canvas.viewport(), QPoint(2, 2));
+    QTRY_VERIFY(!left->isVisible());
 }
 
 QTEST_MAIN(tst_SchemeCanvas)
