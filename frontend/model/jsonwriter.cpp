@@ -90,6 +90,37 @@ bool isLineOrParagraphSeparator(std::string_view s, size_t i)
                || static_cast<unsigned char>(s[i + 2]) == 0xA9);
 }
 
+// The escape of a quote, a backslash or a control character.
+void appendRequiredEscape(std::string &out, unsigned char c)
+{
+    switch (c) {
+    case '"':
+        out += "\\\"";
+        return;
+    case '\\':
+        out += "\\\\";
+        return;
+    case '\b':
+        out += "\\b";
+        return;
+    case '\f':
+        out += "\\f";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    default:
+        appendHex4(out, c);
+        return;
+    }
+}
+
 // The end of the run from `i` that is copied unchanged; in the normal form valid multi-byte
 // sequences other than the two separators belong to the run.
 size_t plainRunEnd(std::string_view s, size_t i, const bool *stops)
@@ -127,40 +158,8 @@ void appendString(std::string &out, std::string_view s, const Layout &layout)
                 break;
         }
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            ++i;
-            continue;
-        case '\\':
-            out += "\\\\";
-            ++i;
-            continue;
-        case '\b':
-            out += "\\b";
-            ++i;
-            continue;
-        case '\f':
-            out += "\\f";
-            ++i;
-            continue;
-        case '\n':
-            out += "\\n";
-            ++i;
-            continue;
-        case '\r':
-            out += "\\r";
-            ++i;
-            continue;
-        case '\t':
-            out += "\\t";
-            ++i;
-            continue;
-        default:
-            break;
-        }
-        if (c < 0x20) {
-            appendHex4(out, c);
+        if (c < 0x20 || c == '"' || c == '\\') {
+            appendRequiredEscape(out, c);
             ++i;
             continue;
         }
@@ -410,6 +409,38 @@ std::string formatJsonNumber(double value)
 void appendCompactJsonString(std::string &out, std::string_view text)
 {
     appendString(out, text, Layout{});
+}
+
+void appendCompactJsonString(std::string &out, QStringView text)
+{
+    // Encoded to UTF-8 on the way, as QString::toUtf8 does (a lone surrogate becomes '?').
+    out += '"';
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            if (c < 0x20 || c == '"' || c == '\\')
+                appendRequiredEscape(out, static_cast<unsigned char>(c));
+            else
+                out += char(c);
+        } else if (c < 0x800) {
+            const char bytes[2] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            out.append(bytes, 2);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+            const char bytes[4] = {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)),
+                                   char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+            out.append(bytes, 4);
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            out += '?';
+        } else {
+            const char bytes[3]
+                = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+            out.append(bytes, 3);
+        }
+    }
+    out += '"';
 }
 
 size_t normalFormPlainLength(std::string_view text)

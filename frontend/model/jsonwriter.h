@@ -2,6 +2,8 @@
 
 #include "json.h"
 
+#include <QStringView>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +18,8 @@ void appendJsonNumber(std::string &out, double value);
 void appendJsonWholeNumber(std::string &out, std::int64_t value);
 // A string as compact JSON writes it, quotes included.
 void appendCompactJsonString(std::string &out, std::string_view text);
+// The same for text held as UTF-16, written in UTF-8.
+void appendCompactJsonString(std::string &out, QStringView text);
 // A string as the settings file's normal form writes it, quotes included.
 void appendNormalFormJsonString(std::string &out, std::string_view text);
 // How many leading bytes of `text` the normal form copies unchanged: up to the first quote,

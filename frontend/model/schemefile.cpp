@@ -29,12 +29,6 @@ QByteArray schemeFileBytes(const Scheme &scheme)
 
 namespace {
 
-void appendText(std::string &out, const QString &text, QByteArray &buffer)
-{
-    buffer = text.toUtf8();
-    appendCompactJsonString(out, std::string_view(buffer.constData(), size_t(buffer.size())));
-}
-
 void appendInteger(std::string &out, qint64 value)
 {
     char buf[24];
@@ -54,7 +48,6 @@ void appendOptional(std::string &out, const std::optional<double> &value)
 
 void appendSchemeCompactJson(std::string &out, const Scheme &scheme)
 {
-    QByteArray buffer;
     out += "{\"nodes\":[";
     bool first = true;
     for (const Node &n : scheme.nodes()) {
@@ -64,19 +57,19 @@ void appendSchemeCompactJson(std::string &out, const Scheme &scheme)
         out += "{\"id\":";
         appendInteger(out, n.id);
         out += ",\"name\":";
-        appendText(out, n.name, buffer);
+        appendCompactJsonString(out, n.name);
         out += ",\"kind\":";
-        appendText(out, n.kind, buffer);
+        appendCompactJsonString(out, n.kind);
         out += ",\"ogrn\":";
-        appendText(out, n.ogrn, buffer);
+        appendCompactJsonString(out, n.ogrn);
         out += ",\"inn\":";
-        appendText(out, n.inn, buffer);
+        appendCompactJsonString(out, n.inn);
         out += ",\"extra\":";
-        appendText(out, n.extra, buffer);
+        appendCompactJsonString(out, n.extra);
         out += ",\"colorTheme\":";
-        appendText(out, n.colorTheme, buffer);
+        appendCompactJsonString(out, n.colorTheme);
         out += ",\"nodeShape\":";
-        appendText(out, normNodeShape(n.nodeShape), buffer);
+        appendCompactJsonString(out, normNodeShape(n.nodeShape));
         out += ",\"x\":";
         appendJsonNumber(out, n.x);
         out += ",\"y\":";

@@ -175,9 +175,7 @@ QByteArray EditorSession::buildSettingsPayload() const
     // Written by hand in the document's member order: this runs on the interface thread after
     // every change, and the scheme can be large.
     const auto text = [](std::string &out, const QString &value) {
-        const QByteArray utf8 = value.toUtf8();
-        Model::appendCompactJsonString(out,
-                                       std::string_view(utf8.constData(), size_t(utf8.size())));
+        Model::appendCompactJsonString(out, QStringView(value));
     };
     std::string out;
     out.reserve(size_t(m_scheme.nodes().size() * 300 + m_scheme.edges().size() * 140 + 256));

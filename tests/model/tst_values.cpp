@@ -24,6 +24,8 @@ private slots:
     void jsonNumbers_data();
     void jsonNumbers();
     void plainNumbersAreShortest();
+    void utf16TextWritesLikeItsUtf8_data();
+    void utf16TextWritesLikeItsUtf8();
     void russianOrderIsStable();
     void reader_data();
     void reader();
@@ -130,6 +132,30 @@ void tst_Values::plainNumbersAreShortest()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void tst_Values::utf16TextWritesLikeItsUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("escapes") << QStringLiteral("a\"b\\c\n\t\u0001\u001f</&>");
+    QTest::newRow("Cyrillic and boundaries")
+        << QString::fromUtf16(u"ООО «Ёлка» \u007f\u0080\u07ff\u0800\uffff");
+    QTest::newRow("surrogate pair") << QString::fromUtf16(u"x\U0001F600y");
+    QTest::newRow("lone surrogates")
+        << (QString(QChar(0xD800)) + u'a' + QChar(0xDC00) + QChar(0xDBFF));
+    QTest::newRow("empty") << QString();
+}
+
+// Writing UTF-16 text directly gives the bytes of writing its UTF-8 conversion.
+void tst_Values::utf16TextWritesLikeItsUtf8()
+{
+    QFETCH(QString, text);
+    std::string direct;
+    appendCompactJsonString(direct, QStringView(text));
+    const QByteArray utf8 = text.toUtf8();
+    std::string viaUtf8;
+    appendCompactJsonString(viaUtf8, std::string_view(utf8.constData(), size_t(utf8.size())));
+    QCOMPARE(QByteArray::fromStdString(direct), QByteArray::fromStdString(viaUtf8));
 }
 
 void tst_Values::russianOrderIsStable()
