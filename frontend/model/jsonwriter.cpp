@@ -133,6 +133,12 @@ size_t plainRunEnd(std::string_view s, size_t i, const bool *stops)
             continue;
         }
         if (r >= 0x80) {
+            // Two-byte sequences (Cyrillic among them) need no further check.
+            if (r >= 0xC2 && r <= 0xDF && i + 1 < n
+                && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+                i += 2;
+                continue;
+            }
             const size_t len = validUtf8Length(s, i);
             if (len != 0 && !(len == 3 && isLineOrParagraphSeparator(s, i))) {
                 i += len;

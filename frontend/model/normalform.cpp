@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -117,9 +118,17 @@ private:
 };
 
 // The first eight bytes of a key as a big-endian number, zero-padded: comparing these orders
-// keys by their bytes except where they are equal.
-std::uint64_t keyPrefix(std::string_view key)
+// keys by their bytes except where they are equal. `readable` says how many bytes from the
+// key's start may be read.
+std::uint64_t keyPrefix(std::string_view key, size_t readable)
 {
+    if (readable >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data(), 8);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        return key.size() >= 8 ? word : word & ~(~std::uint64_t(0) >> (8 * key.size()));
+    }
     std::uint64_t prefix = 0;
     const size_t n = std::min<size_t>(key.size(), 8);
     for (size_t i = 0; i < n; ++i)
@@ -237,7 +246,9 @@ private:
                 return false;
             member.keyLength = m_keys.size() - member.keyOffset;
         }
-        member.prefix = keyPrefix(keyOf(member));
+        const char *keyStart = keyOf(member).data();
+        const char *readableEnd = member.keyInInput ? m_end : m_keys.data() + m_keys.size();
+        member.prefix = keyPrefix(keyOf(member), size_t(readableEnd - keyStart));
         return true;
     }
 
