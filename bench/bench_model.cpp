@@ -53,9 +53,9 @@ void BM_SavePath(benchmark::State &state)
     session.scheme().loadDocument(largeScheme(int(state.range(0))));
     QTemporaryDir dir;
     const QString path = dir.filePath(Host::SETTINGS_FILE_NAME);
+    QByteArray bytes; // kept between saves, as the host's worker keeps it
     for (auto _ : state) {
         const QByteArray payload = session.buildSettingsPayload();
-        QByteArray bytes;
         Host::normaliseSettingsPayload(payload, &bytes);
         if (!Host::writeSettingsFile(path, bytes).isEmpty())
             state.SkipWithError("write failed");
@@ -63,6 +63,39 @@ void BM_SavePath(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SavePath)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The three stages of the save path on their own: the payload built on the interface thread,
+// the host's normal form, and the atomic replacement of the file (temporary file, sync, rename).
+void BM_SaveStage(benchmark::State &state)
+{
+    benchApplication();
+    Shell::EditorSession session(nullptr, nullptr);
+    session.scheme().loadDocument(largeScheme(2000));
+    const QByteArray payload = session.buildSettingsPayload();
+    QByteArray bytes;
+    Host::normaliseSettingsPayload(payload, &bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(Host::SETTINGS_FILE_NAME);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(session.buildSettingsPayload());
+            break;
+        case 1:
+            Host::normaliseSettingsPayload(payload, &bytes);
+            benchmark::DoNotOptimize(bytes.data());
+            break;
+        default:
+            if (!Host::writeSettingsFile(path, bytes).isEmpty())
+                state.SkipWithError("write failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveStage)
+    ->ArgName("payload0_normalForm1_write2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadDocument(benchmark::State &state)
 {

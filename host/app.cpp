@@ -61,7 +61,7 @@ void App::SaveSettings(const QByteArray &payload, QObject *context,
 {
     QPointer<QObject> guard(context);
     m_settingsWorker.start([this, payload, guard, done = std::move(done)] {
-        QByteArray bytes;
+        QByteArray &bytes = m_normalForm; // only this worker's one thread touches it
         QString error = normaliseSettingsPayload(payload, &bytes);
         QString path;
         if (error.isEmpty())

@@ -46,6 +46,7 @@ private:
     QString m_settingsDir;
     QMutex m_settingsLock;
     QThreadPool m_settingsWorker; // one thread: saves reach the file in the order they started
+    QByteArray m_normalForm;      // the worker's output buffer, kept between saves
     QPointer<QWidget> m_window;
     std::atomic<bool> m_updateClientReady = false;
 };

@@ -57,16 +57,18 @@ QString normaliseSettingsPayload(const QByteArray &payload, QByteArray *out)
     if (payload.isEmpty())
         return QStringLiteral("empty settings payload");
     const std::string_view text(payload.constData(), size_t(payload.size()));
-    std::string normal;
-    normal.reserve(text.size() * 2);
-    if (!Model::rewriteInNormalForm(text, normal)) {
+    // Written into the caller's buffer: a host that keeps it between saves spares the system
+    // from handing out fresh pages for every large document.
+    out->resize(0);
+    out->reserve(payload.size() * 2);
+    if (!Model::rewriteInNormalForm(text, *out)) {
         // Refused text: the reader describes the fault.
         const Model::JsonParseResult parsed = Model::parseJson(text);
         if (!parsed.ok)
             return parsed.error;
-        normal = Model::writeNormalFormJson(parsed.value);
+        const std::string normal = Model::writeNormalFormJson(parsed.value);
+        *out = QByteArray(normal.data(), qsizetype(normal.size()));
     }
-    *out = QByteArray(normal.data(), qsizetype(normal.size()));
     return QString();
 }
 

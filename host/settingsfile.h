@@ -18,7 +18,8 @@ struct SettingsRead
 // Reads the settings file; a missing file is created with the default document (0644).
 SettingsRead readSettingsFile(const QString &path);
 
-// Re-encodes the payload (UTF-8) in the normal form. Returns the error, or an empty text.
+// Re-encodes the payload (UTF-8) in the normal form into `out`, reusing its room. Returns the
+// error, or an empty text.
 QString normaliseSettingsPayload(const QByteArray &payload, QByteArray *out);
 
 // Replaces the file with `bytes` atomically (temporary file + rename), permissions 0644.

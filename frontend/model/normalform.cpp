@@ -63,13 +63,14 @@ size_t canonicalNumberLength(const char *p, const char *end)
     return size_t(p - start);
 }
 
-// The output: written through a pointer into `out`, which is grown ahead of each piece and cut
-// to the written length at the end. The pieces are many and small, so this keeps the per-piece
-// cost to a bounds check and a copy.
+// The output: written through a pointer into `out` (std::string or QByteArray), which is grown
+// ahead of each piece and cut to the written length at the end. The pieces are many and small,
+// so this keeps the per-piece cost to a bounds check and a copy.
+template<typename Bytes>
 class OutputBuffer
 {
 public:
-    explicit OutputBuffer(std::string &out)
+    explicit OutputBuffer(Bytes &out)
         : m_out(out)
         , m_used(out.size())
     {}
@@ -103,14 +104,15 @@ private:
     void grow(size_t n)
     {
         const size_t used = position();
-        m_out.resize(std::max({used + n + 4096, m_out.capacity(), m_out.size() * 2}));
+        m_out.resize(
+            std::max({used + n + 4096, size_t(m_out.capacity()), size_t(m_out.size()) * 2}));
         m_used = 0;
         m_start = m_out.data();
         m_w = m_start + used;
         m_end = m_out.data() + m_out.size();
     }
 
-    std::string &m_out;
+    Bytes &m_out;
     size_t m_used;           // written before m_start
     char *m_start = nullptr; // m_w's origin
     char *m_w = nullptr;
@@ -140,10 +142,11 @@ std::uint64_t keyPrefix(std::string_view key, size_t readable)
 // its key and its span of the output. When the object closes, out-of-order or repeated members
 // are put right by rewriting the spans in key order, keeping the last of equal keys as the
 // reader does.
+template<typename Bytes>
 class NormalFormEncoder
 {
 public:
-    NormalFormEncoder(std::string_view text, std::string &out)
+    NormalFormEncoder(std::string_view text, Bytes &out)
         : m_textBegin(text.data())
         , m_p(text.data())
         , m_end(text.data() + text.size())
@@ -446,7 +449,7 @@ private:
     const char *m_textBegin;
     const char *m_p;
     const char *m_end;
-    OutputBuffer m_out;
+    OutputBuffer<Bytes> m_out;
     std::vector<Member> m_members; // the open objects' members, innermost last
     std::string m_keys;            // decoded keys that held escapes
     std::string m_decoded;
@@ -457,6 +460,11 @@ private:
 } // namespace
 
 bool rewriteInNormalForm(std::string_view text, std::string &out)
+{
+    return NormalFormEncoder(text, out).run();
+}
+
+bool rewriteInNormalForm(std::string_view text, QByteArray &out)
 {
     return NormalFormEncoder(text, out).run();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <string>
 #include <string_view>
 
@@ -11,5 +13,6 @@ namespace Tenuro::Model {
 // returns true; returns false for text the reader would refuse (too deep included), leaving
 // `out` in an unspecified state: the caller then asks the reader for its description.
 bool rewriteInNormalForm(std::string_view text, std::string &out);
+bool rewriteInNormalForm(std::string_view text, QByteArray &out);
 
 } // namespace Tenuro::Model

@@ -9,6 +9,8 @@
 
 #include <QLoggingCategory>
 
+#include <cstring>
+
 namespace Tenuro::Shell {
 
 Q_LOGGING_CATEGORY(lcSettings, "tenuro.settings")
@@ -177,7 +179,10 @@ QByteArray EditorSession::buildSettingsPayload() const
     const auto text = [](std::string &out, const QString &value) {
         Model::appendCompactJsonString(out, QStringView(value));
     };
-    std::string out;
+    // Both buffers are kept between saves: a large scheme would otherwise take fresh pages from
+    // the system on every save.
+    std::string &out = m_payloadText;
+    out.clear();
     out.reserve(size_t(m_scheme.nodes().size() * 300 + m_scheme.edges().size() * 140 + 256));
     out += "{\"theme\":";
     text(out, m_themeKey.isEmpty() ? QStringLiteral("aurora") : m_themeKey);
@@ -189,7 +194,10 @@ QByteArray EditorSession::buildSettingsPayload() const
     out += ",\"dst\":";
     text(out, m_target);
     out += m_onlyPersons ? ",\"onlyPersons\":true}" : ",\"onlyPersons\":false}";
-    return QByteArray(out.data(), qsizetype(out.size()));
+    // Resized in place unless a save still holds the previous payload.
+    m_payload.resize(qsizetype(out.size()));
+    std::memcpy(m_payload.data(), out.data(), out.size());
+    return m_payload;
 }
 
 void EditorSession::queueSaveSettings()

@@ -3,12 +3,14 @@
 #include "model/json.h"
 #include "model/scheme.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace Tenuro::Shell {
 
@@ -110,6 +112,8 @@ private:
     bool m_inInitPhase = true;
     bool m_isRestoring = false;
     QTimer m_saveTimer;
+    mutable std::string m_payloadText; // buildSettingsPayload's buffers
+    mutable QByteArray m_payload;
 };
 
 } // namespace Tenuro::Shell
