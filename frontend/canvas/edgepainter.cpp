@@ -264,8 +264,40 @@ bool dashOn(const QList<qreal> &dashes, double s)
     return false;
 }
 
+// The dashes of the straight piece a → b whose start lies at distance s0 along the dash pattern
+// (scheme units, starting with a dash), as lines of their own.
+void appendDashes(QVarLengthArray<QLineF, 32> &out, QPointF a, QPointF b, double s0,
+                  const QList<qreal> &dashes)
+{
+    double period = 0;
+    for (const qreal d : dashes)
+        period += d;
+    const QPointF d = b - a;
+    const double len = std::hypot(d.x(), d.y());
+    if (period <= 0 || len < 1e-9) {
+        out.append(QLineF(a, b));
+        return;
+    }
+    const QPointF dir = d / len;
+    double phase = s0 - std::floor(s0 / period) * period;
+    qsizetype k = 0;
+    while (phase >= dashes[k]) {
+        phase -= dashes[k];
+        k = (k + 1) % dashes.size();
+    }
+    for (double t = 0; t < len;) {
+        const double next = std::min(len, t + dashes[k] - phase);
+        if (k % 2 == 0 && next > t)
+            out.append(QLineF(a + dir * t, a + dir * next));
+        t = next;
+        phase = 0;
+        k = (k + 1) % dashes.size();
+    }
+}
+
 // The run as straight pieces for the raster engine's line rasterizer, which costs a fraction of
-// outlining the path. A mitred right-angled corner is the square of the line's width around the
+// outlining the path; a dashed run is cut into its dashes here, as the rasterizer draws only
+// solid lines and the engine's own dashing outlines every dash. A mitred right-angled corner is the square of the line's width around the
 // corner point: the piece arriving there runs on by half the width (for a dashed line only where
 // the dash passes the corner, as the dashed path would be mitred only there).
 void strokeAsLines(QPainter &painter, const VisibleRun &run, const EdgeLook &look, QPen pen)
@@ -301,15 +333,21 @@ void strokeAsLines(QPainter &painter, const VisibleRun &run, const EdgeLook &loo
     }
     if (pieces.isEmpty())
         return;
-    if (dashed)
-        pen.setDashOffset(run.offset / look.width);
+    pen.setStyle(Qt::SolidLine);
     painter.setPen(pen);
-    painter.drawLines(pieces.constData(), int(pieces.size()));
-    if (!corners.isEmpty()) {
-        pen.setStyle(Qt::SolidLine);
-        painter.setPen(pen);
-        painter.drawLines(corners.constData(), int(corners.size()));
+    if (dashed) {
+        QVarLengthArray<QLineF, 32> dashLines;
+        double s = run.offset;
+        for (const QLineF &piece : pieces) {
+            appendDashes(dashLines, piece.p1(), piece.p2(), s, look.dashes);
+            s += piece.length();
+        }
+        painter.drawLines(dashLines.constData(), int(dashLines.size()));
+    } else {
+        painter.drawLines(pieces.constData(), int(pieces.size()));
     }
+    if (!corners.isEmpty())
+        painter.drawLines(corners.constData(), int(corners.size()));
 }
 
 } // namespace

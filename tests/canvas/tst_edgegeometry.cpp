@@ -4,6 +4,8 @@
 #include <canvas/nodefontmetrics.h>
 #include <model/scheme.h>
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
 #include <cmath>
@@ -65,6 +67,7 @@ private slots:
     void looks_data();
     void looks();
     void arrowHeadSize();
+    void dashesContinueAroundCorners();
     void snap_data();
     void snap();
     void entries();
@@ -303,6 +306,47 @@ void tst_EdgeGeometry::arrowHeadSize()
     raster.lookWidths = false;
     const QPolygonF flat = arrowHead(points, edgeLook(EdgeLookKind::Ownership, raster), raster);
     QCOMPARE(flat.at(1), QPointF(94, -3.2)); // zero last segment: points along +x
+}
+
+// A dashed line drawn piece by piece keeps one dash pattern along its whole length, as stroking
+// it as one path does: the pattern does not start again after a corner.
+void tst_EdgeGeometry::dashesContinueAroundCorners()
+{
+    const PaintStyle style = PaintStyle::canvas();
+    const EdgeLook look = edgeLook(EdgeLookKind::EioOnly, style);
+    QVERIFY(!look.dashes.isEmpty());
+    const Polyline points{{10, 20}, {107.3, 20}, {107.3, 190}};
+    const auto render = [&](bool asPath) {
+        QImage image(220, 220, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (asPath) {
+            QPen pen(look.line, look.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            QList<qreal> pattern;
+            for (const qreal d : look.dashes)
+                pattern.append(d / look.width);
+            pen.setDashPattern(pattern);
+            QPainterPath path(points[0]);
+            path.lineTo(points[1]);
+            path.lineTo(points[2]);
+            painter.strokePath(path, pen);
+        } else {
+            paintEdgeLine(painter, points, look, style, false, nullptr);
+        }
+        return image;
+    };
+    const QImage pieces = render(false);
+    const QImage path = render(true);
+    // Along the part after the corner, away from the arrowhead: dash and gap pixels agree but
+    // for the anti-aliased ends of a few dashes.
+    int differing = 0;
+    for (int y = 30; y < 150; ++y) {
+        const bool inPieces = qGray(pieces.pixel(107, y)) < 200;
+        const bool inPath = qGray(path.pixel(107, y)) < 200;
+        differing += inPieces != inPath;
+    }
+    QVERIFY2(differing <= 3, qPrintable(QStringLiteral("%1 rows differ").arg(differing)));
 }
 
 void tst_EdgeGeometry::snap_data()
