@@ -66,6 +66,20 @@ protected:
     }
 };
 
+// One measured redraw; a function of its own so that profilers can count it alone.
+[[gnu::noinline]] void redrawAfterMove(Model::Scheme &scheme, Canvas::SchemeCanvas &canvas,
+                                       double shift)
+{
+    // Every node moves (as after a rotation or a layout), so every drawing really changes.
+    for (const Model::Node &node : scheme.nodes())
+        scheme.node(node.id)->x += shift;
+    canvas.allEdges();
+    for (const Model::Node &node : scheme.nodes())
+        canvas.updNode(node.id);
+    // The scene's pending changes reach the view and the viewport is painted.
+    QCoreApplication::processEvents();
+}
+
 void BM_RedrawAll(benchmark::State &state)
 {
     if (!benchApplication()) {
@@ -89,15 +103,8 @@ void BM_RedrawAll(benchmark::State &state)
 
     double shift = 8;
     for (auto _ : state) {
-        // Every node moves (as after a rotation or a layout), so every drawing really changes.
-        for (const Model::Node &node : scheme.nodes())
-            scheme.node(node.id)->x += shift;
+        redrawAfterMove(scheme, canvas, shift);
         shift = -shift;
-        canvas.allEdges();
-        for (const Model::Node &node : scheme.nodes())
-            canvas.updNode(node.id);
-        // The scene's pending changes reach the view and the viewport is painted.
-        QCoreApplication::processEvents();
     }
     state.counters["paints/iter"]
         = benchmark::Counter(double(counter.paints) / double(state.iterations()));
