@@ -2,6 +2,7 @@
 
 #include "nodegeometry.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVarLengthArray>
@@ -350,6 +351,129 @@ void strokeAsLines(QPainter &painter, const VisibleRun &run, const EdgeLook &loo
         painter.drawLines(corners.constData(), int(corners.size()));
 }
 
+// Whether lines along the axes are filled as whole-pixel rectangles: on a raster device under a
+// transform without rotation. Antialiased stroking costs several times as much per line, and the
+// cards beside the lines are blitted at whole pixels as well.
+bool drawsCrisp(const QPainter &painter, const PaintStyle &style)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    return style.crispLines && engine && engine->type() == QPaintEngine::Raster
+           && painter.worldTransform().type() <= QTransform::TxScale;
+}
+
+// The whole pixels [from, from + n) of a line of n pixels centred on c.
+int crispBlockStart(double c, int n)
+{
+    return int(std::floor(c - n / 2.0 + 0.5));
+}
+
+int roundToPixel(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
+// One axis-aligned piece of a run in device pixels.
+struct CrispPiece
+{
+    QPointF a;
+    QPointF b;
+    bool horizontal = true;
+    int block = 0;    // first pixel across the line
+    double start = 0; // dash distance at a, in device pixels
+};
+
+// The run in whole device pixels: each piece between its rounded ends, n pixels thick, and a
+// square of n × n where two pieces meet at a right angle; a dashed run keeps its phase along
+// the pieces and fills a corner square where a dash passes the corner.
+void fillCrispRun(QPainter &painter, const VisibleRun &run, const EdgeLook &look)
+{
+    const QTransform t = painter.worldTransform();
+    const double scale = std::sqrt(std::abs(t.m11() * t.m22()));
+    const int n = std::max(1, roundToPixel(look.width * scale));
+    QVarLengthArray<CrispPiece, 8> pieces;
+    double covered = run.offset * scale;
+    QPointF from = t.map(run.points.first());
+    for (qsizetype i = 1; i < run.points.size(); ++i) {
+        const QPointF to = t.map(run.points[i]);
+        const QPointF d = to - from;
+        const double len = std::hypot(d.x(), d.y());
+        if (len < 1e-9)
+            continue;
+        CrispPiece piece{from, to, !isVertical(d), 0, covered};
+        // The piece into the arrowhead may lean a little: it lies on its middle line.
+        piece.block = piece.horizontal ? crispBlockStart((from.y() + to.y()) / 2, n)
+                                       : crispBlockStart((from.x() + to.x()) / 2, n);
+        pieces.append(piece);
+        covered += len;
+        from = to;
+    }
+    QVarLengthArray<QRect, 32> rects;
+    const auto addSpan = [&](const CrispPiece &piece, double u0, double u1) {
+        const QPointF p0 = piece.a + (piece.b - piece.a) * u0;
+        const QPointF p1 = piece.a + (piece.b - piece.a) * u1;
+        if (piece.horizontal) {
+            const int x0 = roundToPixel(std::min(p0.x(), p1.x()));
+            const int x1 = roundToPixel(std::max(p0.x(), p1.x()));
+            if (x1 > x0)
+                rects.append(QRect(x0, piece.block, x1 - x0, n));
+        } else {
+            const int y0 = roundToPixel(std::min(p0.y(), p1.y()));
+            const int y1 = roundToPixel(std::max(p0.y(), p1.y()));
+            if (y1 > y0)
+                rects.append(QRect(piece.block, y0, n, y1 - y0));
+        }
+    };
+    QList<qreal> dashes;
+    for (const qreal d : look.dashes)
+        dashes.append(d * scale);
+    double period = 0;
+    for (const qreal d : std::as_const(dashes))
+        period += d;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const CrispPiece &piece = pieces[i];
+        const double len = QLineF(piece.a, piece.b).length();
+        if (period <= 0) {
+            addSpan(piece, 0, 1);
+        } else {
+            double phase = piece.start - std::floor(piece.start / period) * period;
+            qsizetype k = 0;
+            while (phase >= dashes[k]) {
+                phase -= dashes[k];
+                k = (k + 1) % dashes.size();
+            }
+            for (double s = 0; s < len;) {
+                const double next = std::min(len, s + dashes[k] - phase);
+                if (k % 2 == 0 && next > s)
+                    addSpan(piece, s / len, next / len);
+                s = next;
+                phase = 0;
+                k = (k + 1) % dashes.size();
+            }
+        }
+        if (i + 1 < pieces.size() && pieces[i + 1].horizontal != piece.horizontal
+            && (period <= 0 || dashOn(dashes, piece.start + len))) {
+            const CrispPiece &next = pieces[i + 1];
+            const int x = piece.horizontal ? next.block : piece.block;
+            const int y = piece.horizontal ? piece.block : next.block;
+            rects.append(QRect(x, y, n, n));
+        }
+    }
+    if (rects.isEmpty())
+        return;
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.line);
+    painter.drawRects(rects.constData(), int(rects.size()));
+    painter.setBrush(brush);
+    painter.setPen(pen);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.setWorldTransform(t);
+}
+
 } // namespace
 
 void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &look,
@@ -406,7 +530,11 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
         pattern.append(d / look.width);
     if (!pattern.isEmpty())
         pen.setDashPattern(pattern);
-    if (look.line.alpha() == 255 && axisAligned(line, painter)) {
+    const bool alongAxes = look.line.alpha() == 255 && axisAligned(line, painter);
+    if (alongAxes && drawsCrisp(painter, style)) {
+        for (const VisibleRun &run : runs)
+            fillCrispRun(painter, run, look);
+    } else if (alongAxes) {
         // Opaque, so the pieces overlapping at the corners look as one line.
         const QPen saved = painter.pen();
         for (const VisibleRun &run : runs)

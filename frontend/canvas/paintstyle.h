@@ -15,6 +15,7 @@ struct PaintStyle
     bool states = true;                     // selected / highlighted looks and glows
     bool handles = true;                    // resize handles and label width handles
     bool lookWidths = true;                 // per-look line widths and arrowheads
+    bool crispLines = true;                 // lines along the axes in whole device pixels
     double labelFillAlpha = 0.98;
     double labelStrokeAlpha = 0.98;
     double labelStrokeWidth = 1.1;

@@ -68,6 +68,8 @@ private slots:
     void looks();
     void arrowHeadSize();
     void dashesContinueAroundCorners();
+    void crispLinesFillWholePixels_data();
+    void crispLinesFillWholePixels();
     void snap_data();
     void snap();
     void entries();
@@ -347,6 +349,61 @@ void tst_EdgeGeometry::dashesContinueAroundCorners()
         differing += inPieces != inPath;
     }
     QVERIFY2(differing <= 3, qPrintable(QStringLiteral("%1 rows differ").arg(differing)));
+}
+
+void tst_EdgeGeometry::crispLinesFillWholePixels_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("thickness");
+    // 2.2 units: 2 pixels at 1:1, 1 pixel at the smallest fitted zoom, 5 pixels at the largest.
+    QTest::newRow("1:1") << 1.0 << 2;
+    QTest::newRow("zoom 0.62") << 0.62 << 1;
+    QTest::newRow("zoom 2.15") << 2.15 << 5;
+}
+
+void tst_EdgeGeometry::crispLinesFillWholePixels()
+{
+    QFETCH(double, scale);
+    QFETCH(int, thickness);
+    const PaintStyle style = PaintStyle::canvas();
+    const EdgeLook look = edgeLook(EdgeLookKind::Plain, style);
+    // Off the pixel grid on purpose: a line across pixel rows, a corner inside a pixel.
+    const Polyline points{{10, 20.3}, {107.3, 20.3}, {107.3, 190}};
+    QImage image(int(240 * scale), int(240 * scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    paintEdgeLine(painter, points, look, style, false, nullptr);
+    painter.end();
+
+    const auto inLine = [&](int x, int y) { return image.pixelColor(x, y) == look.line; };
+    const auto isWhite = [&](int x, int y) { return image.pixel(x, y) == qRgb(255, 255, 255); };
+    // Across the horizontal piece and across the vertical piece: whole line pixels, no blend.
+    const int midX = int(60 * scale);
+    const int midY = int(100 * scale);
+    int across = 0;
+    for (int y = 0; y < int(60 * scale); ++y) {
+        QVERIFY2(inLine(midX, y) || isWhite(midX, y), qPrintable(QString::number(y)));
+        across += inLine(midX, y);
+    }
+    QCOMPARE(across, thickness);
+    across = 0;
+    for (int x = int(80 * scale); x < int(140 * scale); ++x) {
+        QVERIFY2(inLine(x, midY) || isWhite(x, midY), qPrintable(QString::number(x)));
+        across += inLine(x, midY);
+    }
+    QCOMPARE(across, thickness);
+    // The corner is filled: the outer corner pixel of the square where both pieces meet.
+    int right = int(140 * scale);
+    while (!inLine(right, midY))
+        --right;
+    int top = 0;
+    while (!inLine(midX, top))
+        ++top;
+    QVERIFY(inLine(right, top));
+    QVERIFY(isWhite(right + 1, top));
+    QVERIFY(isWhite(right, top - 1));
 }
 
 void tst_EdgeGeometry::snap_data()
