@@ -8,7 +8,7 @@ namespace Tenuro::Canvas {
 enum CanvasItemType {
     NodeItemType = QGraphicsItem::UserType + 1,
     ResizeHandleItemType,
-    EdgeItemType,
+    EdgeLayerItemType,
     EdgeLabelItemType,
     LabelHandleItemType,
 };

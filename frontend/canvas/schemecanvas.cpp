@@ -1,7 +1,7 @@
 #include "schemecanvas.h"
 
-#include "edgeitem.h"
 #include "edgelabelitem.h"
+#include "edgelayeritem.h"
 #include "nodeitem.h"
 
 #include <QGraphicsScene>
@@ -29,10 +29,12 @@ SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
     , m_fonts(NodeFontMetrics::shared())
     , m_style(PaintStyle::canvas())
     , m_graphicsScene(new QGraphicsScene(this))
+    , m_edgeLayer(new EdgeLayerItem(m_style))
 {
     // Items are rebuilt on every change; a BSP index would be rebuilt with them.
     m_graphicsScene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_graphicsScene->setSceneRect(SCENE_RECT);
+    m_graphicsScene->addItem(m_edgeLayer);
     setScene(m_graphicsScene);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
@@ -83,9 +85,8 @@ void SchemeCanvas::drawEdge(const Edge &edge)
 {
     if (!m_edges.contains(edge.id)) {
         EdgeDrawingItems items;
-        items.line = new EdgeItem(edge.id, m_style);
+        items.line = m_edgeLayer->add(edge.id);
         items.label = new EdgeLabelItem(edge.id, m_style);
-        m_graphicsScene->addItem(items.line);
         m_graphicsScene->addItem(items.label);
         items.line->setSelected(m_selectedEdges.contains(edge.id));
         m_edges.insert(edge.id, items);
@@ -134,12 +135,13 @@ void SchemeCanvas::allEdges()
         const NodeItem *item = m_nodes.value(node.id);
         return item && item->drawsContentOf(node) ? item->cardRefH() : -1.0;
     });
+    m_edgeLayer->update(); // once for all lines
     for (const Edge &edge : m_scheme.edges())
         updEdgeWith(edge, &router);
     // The displayed chain is marked again over the new routes.
     for (const QString &id : std::as_const(m_highlightedEdges)) {
-        if (EdgeItem *item = edgeItem(id))
-            item->setHighlighted(true);
+        if (EdgeLine *line = edgeLine(id))
+            line->setHighlighted(true);
     }
 }
 
@@ -155,9 +157,12 @@ void SchemeCanvas::rebuild()
 
 void SchemeCanvas::clearDrawings()
 {
-    m_graphicsScene->clear();
+    qDeleteAll(m_nodes);
     m_nodes.clear();
+    for (const EdgeDrawingItems &items : std::as_const(m_edges))
+        delete items.label;
     m_edges.clear();
+    m_edgeLayer->clear();
 }
 
 void SchemeCanvas::setSelectedNodes(const QSet<NodeId> &ids)
@@ -188,9 +193,9 @@ void SchemeCanvas::setHighlightedEdges(const QSet<QString> &ids)
         it->line->setHighlighted(ids.contains(it.key()));
 }
 
-EdgeItem *SchemeCanvas::edgeItem(const QString &edgeId) const
+EdgeLine *SchemeCanvas::edgeLine(const QString &edgeId) const
 {
-    return m_edges.value(edgeId).line;
+    return m_edgeLayer->line(edgeId);
 }
 
 EdgeLabelItem *SchemeCanvas::edgeLabelItem(const QString &edgeId) const
@@ -241,7 +246,7 @@ void SchemeCanvas::edgeAdded(const Edge &edge)
 void SchemeCanvas::edgeRemoved(const QString &edgeId)
 {
     const EdgeDrawingItems items = m_edges.take(edgeId);
-    delete items.line;
+    m_edgeLayer->remove(edgeId);
     delete items.label;
 }
 

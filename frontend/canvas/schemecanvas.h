@@ -14,8 +14,9 @@ class QGraphicsScene;
 
 namespace Tenuro::Canvas {
 
-class EdgeItem;
 class EdgeLabelItem;
+class EdgeLayerItem;
+class EdgeLine;
 class EdgeRouter;
 class NodeItem;
 
@@ -74,7 +75,8 @@ public:
     void fitView();
 
     NodeItem *nodeItem(Model::NodeId id) const { return m_nodes.value(id); }
-    EdgeItem *edgeItem(const QString &edgeId) const;
+    EdgeLayerItem *edgeLayer() const { return m_edgeLayer; }
+    EdgeLine *edgeLine(const QString &edgeId) const;
     EdgeLabelItem *edgeLabelItem(const QString &edgeId) const;
 
     // Model::SchemeObserver
@@ -90,7 +92,7 @@ protected:
 private:
     struct EdgeDrawingItems
     {
-        EdgeItem *line = nullptr;
+        EdgeLine *line = nullptr;
         EdgeLabelItem *label = nullptr;
     };
 
@@ -102,6 +104,7 @@ private:
     PaintStyle m_style;
     ShadowCache m_shadows;
     QGraphicsScene *m_graphicsScene;
+    EdgeLayerItem *m_edgeLayer;
     QHash<Model::NodeId, NodeItem *> m_nodes;
     QHash<QString, EdgeDrawingItems> m_edges;
     QSet<Model::NodeId> m_selectedNodes;

@@ -1,5 +1,5 @@
-#include <canvas/edgeitem.h>
 #include <canvas/edgelabelitem.h>
+#include <canvas/edgelayeritem.h>
 #include <canvas/labelhandleitem.h>
 #include <canvas/nodeitem.h>
 #include <canvas/resizehandleitem.h>
@@ -75,7 +75,7 @@ bool closeTo(QColor actual, QColor expected, int tolerance)
 }
 
 // A point just behind the arrow's tip, well inside the arrowhead.
-QPointF insideArrow(const EdgeItem *item)
+QPointF insideArrow(const EdgeLine *item)
 {
     const QPolygonF head = arrowHead(item->points(), item->currentLook(), PaintStyle::canvas());
     const QPointF base = (head.at(1) + head.at(2)) / 2;
@@ -135,12 +135,12 @@ void tst_SchemeCanvas::rendersFixedScheme()
     QVERIFY2(band.lightness() > QColor(0xdb, 0xe9, 0xff).lightness(), qPrintable(band.name()));
 
     // Arrowheads in their looks' colours.
-    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeItem(QStringLiteral("own")))),
+    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeLine(QStringLiteral("own")))),
                     QColor(0x1a, 0x56, 0xd6), 12));
-    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeItem(QStringLiteral("eio")))),
+    QVERIFY(closeTo(pixel(insideArrow(canvas.edgeLine(QStringLiteral("eio")))),
                     QColor(0xb6, 0x3e, 0x82), 12));
     // The highlighted edge, on its line between the owner's card and the label.
-    const EdgeItem *highlighted = canvas.edgeItem(QStringLiteral("toCircle"));
+    const EdgeLine *highlighted = canvas.edgeLine(QStringLiteral("toCircle"));
     QVERIFY(closeTo(pixel(insideArrow(highlighted)), QColor(0xff, 0x3d, 0x00), 12));
     QVERIFY(closeTo(pixel(pointAtT(highlighted->points(), 0.35)), QColor(0xff, 0x3d, 0x00), 12));
 
@@ -197,10 +197,11 @@ void tst_SchemeCanvas::followsTheScheme()
     // Removal and clearing take the drawings with them.
     scheme.removeNode(1);
     QVERIFY(!canvas.nodeItem(1));
-    QVERIFY(!canvas.edgeItem(QStringLiteral("own")));
+    QVERIFY(!canvas.edgeLine(QStringLiteral("own")));
     QVERIFY(!canvas.edgeLabelItem(QStringLiteral("mutualF")));
     scheme.clear();
-    QVERIFY(canvas.scene()->items().isEmpty());
+    QCOMPARE(canvas.scene()->items(), QList<QGraphicsItem *>{canvas.edgeLayer()});
+    QVERIFY(canvas.edgeLayer()->lines().empty());
 }
 
 void tst_SchemeCanvas::edgeStatesAndRerouting()
@@ -212,39 +213,39 @@ void tst_SchemeCanvas::edgeStatesAndRerouting()
     canvas.allEdges();
     const QString id = QStringLiteral("own");
 
-    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::MutualForward);
-    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualEioR"))->lookKind(),
+    QCOMPARE(canvas.edgeLine(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::MutualForward);
+    QCOMPARE(canvas.edgeLine(QStringLiteral("mutualEioR"))->lookKind(),
              EdgeLookKind::MutualEioReverse);
     QVERIFY(!canvas.edgeLabelItem(QStringLiteral("plain"))->isVisible());
     QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.w, 44.0);
 
     // Moving a node and running allEdges re-routes the line and moves its label.
-    const QPointF before = canvas.edgeItem(id)->points().last();
+    const QPointF before = canvas.edgeLine(id)->points().last();
     scheme.node(2)->y += 200;
     scheme.nodeChanged(2);
-    QCOMPARE(canvas.edgeItem(id)->points().last(), before); // edges wait for allEdges
+    QCOMPARE(canvas.edgeLine(id)->points().last(), before); // edges wait for allEdges
     canvas.allEdges();
-    QCOMPARE(canvas.edgeItem(id)->points().last(), edgePoints(scheme, *scheme.edge(id)).last());
+    QCOMPARE(canvas.edgeLine(id)->points().last(), edgePoints(scheme, *scheme.edge(id)).last());
     QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.anchor,
-             pointAtT(canvas.edgeItem(id)->points(), 0.5));
+             pointAtT(canvas.edgeLine(id)->points(), 0.5));
 
     // updEdge clears the highlight, allEdges marks the displayed chain again.
     canvas.setHighlightedEdges({id});
     canvas.setSelectedEdges({id});
-    QVERIFY(canvas.edgeItem(id)->isHighlighted());
+    QVERIFY(canvas.edgeLine(id)->isHighlighted());
     scheme.edge(id)->pct = 75;
     canvas.updEdge(id);
-    QVERIFY(!canvas.edgeItem(id)->isHighlighted());
-    QVERIFY(canvas.edgeItem(id)->isEdgeSelected());
+    QVERIFY(!canvas.edgeLine(id)->isHighlighted());
+    QVERIFY(canvas.edgeLine(id)->isEdgeSelected());
     QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.rows.first().text, QStringLiteral("75%"));
     canvas.allEdges();
-    QVERIFY(canvas.edgeItem(id)->isHighlighted());
+    QVERIFY(canvas.edgeLine(id)->isHighlighted());
 
     // A pair losing a share loses the mutual looks on both edges.
     scheme.edge(QStringLiteral("mutualR"))->pct.reset();
     canvas.allEdges();
-    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::Ownership);
-    QCOMPARE(canvas.edgeItem(QStringLiteral("mutualR"))->lookKind(), EdgeLookKind::Ownership);
+    QCOMPARE(canvas.edgeLine(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::Ownership);
+    QCOMPARE(canvas.edgeLine(QStringLiteral("mutualR"))->lookKind(), EdgeLookKind::Ownership);
 }
 
 void tst_SchemeCanvas::movedDrawingsFollowChanges_data()
@@ -308,7 +309,7 @@ void tst_SchemeCanvas::movedDrawingsFollowChanges()
     }
     for (const Model::Edge &edge : scheme.edges()) {
         const Polyline points = edgePoints(scheme, edge);
-        QCOMPARE(canvas.edgeItem(edge.id)->points(), points);
+        QCOMPARE(canvas.edgeLine(edge.id)->points(), points);
         const auto fresh = computeEdgeLabelLayout(canvas.fonts().labelMetrics(), edge, points);
         const auto drawn = canvas.edgeLabelItem(edge.id)->drawing();
         QCOMPARE(drawn.has_value(), fresh.has_value());
@@ -347,10 +348,16 @@ void tst_SchemeCanvas::stackingOrder()
         return Model::NodeId(-1);
     };
     // The line starts under its owner's card; its label lies above whatever it covers.
-    QCOMPARE(topAt(canvas.edgeItem(id)->points().first()), int(NodeItem::Type));
+    QCOMPARE(topAt(canvas.edgeLine(id)->points().first()), int(NodeItem::Type));
     QCOMPARE(topAt(canvas.edgeLabelItem(id)->drawing()->layout.anchor), int(EdgeLabelItem::Type));
     QCOMPARE(topNodeAt(QPointF(150, 100)), Model::NodeId(9));
-    QVERIFY(canvas.edgeItem(id)->zValue() < canvas.nodeItem(1)->zValue());
+    // Between the cards the line takes the pointer within 9 units of itself, and only there.
+    const EdgeLine *plain = canvas.edgeLine(QStringLiteral("plain"));
+    const QPointF onLine = pointAtT(plain->points(), 0.3);
+    QCOMPARE(topAt(onLine + QPointF(8, 0)), int(EdgeLayerItem::Type));
+    QCOMPARE(canvas.edgeLayer()->lineAt(onLine + QPointF(8, 0)), plain);
+    QCOMPARE(topAt(onLine + QPointF(10, 0)), -1);
+    QVERIFY(canvas.edgeLayer()->zValue() < canvas.nodeItem(1)->zValue());
     QVERIFY(canvas.nodeItem(1)->zValue() < canvas.edgeLabelItem(id)->zValue());
 }
 

@@ -84,7 +84,7 @@ void tst_Startup::storedSchemeIsRestoredThroughTheHost()
     auto *canvas = ui->findChild<Canvas::SchemeCanvas *>();
     QVERIFY(canvas);
     QVERIFY(canvas->nodeItem(1) && canvas->nodeItem(2));
-    QVERIFY(canvas->edgeItem(ui->session().scheme().edges().front().id));
+    QVERIFY(canvas->edgeLine(ui->session().scheme().edges().front().id));
 }
 
 void tst_Startup::windowOptions()

@@ -1,24 +1,20 @@
 #pragma once
 
-#include "canvasitemtypes.h"
 #include "edgepainter.h"
 
-#include <QGraphicsItem>
+#include <QRectF>
+#include <QString>
 
 namespace Tenuro::Canvas {
 
-// One edge's line with its arrowhead; its shape is the 18-unit hit band along the polyline.
-class EdgeItem final : public QGraphicsItem
+class EdgeLayerItem;
+
+// One edge's line with its arrowhead, drawn by the edge layer. It takes the pointer within
+// 9 units of its polyline.
+class EdgeLine final
 {
 public:
-    enum { Type = EdgeItemType };
-
-    EdgeItem(const QString &edgeId, const PaintStyle &style);
-
-    int type() const override { return Type; }
-    QRectF boundingRect() const override { return m_bounds; }
-    QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    EdgeLine(EdgeLayerItem &layer, const QString &edgeId);
 
     const QString &edgeId() const { return m_edgeId; }
     const Polyline &points() const { return m_points; }
@@ -31,15 +27,19 @@ public:
     bool isEdgeSelected() const { return m_selected; }
     bool isHighlighted() const { return m_highlighted; }
 
+    // Everything the line may paint, in scheme units; empty without a route.
+    QRectF paintBounds() const { return m_bounds; }
+    bool hits(QPointF scenePoint) const;
+    void paint(QPainter &painter, const QRectF *area) const;
+
 private:
     void updateBounds();
 
+    EdgeLayerItem &m_layer;
     QString m_edgeId;
-    const PaintStyle &m_style;
     Polyline m_points;
     EdgeLookKind m_look = EdgeLookKind::Plain;
     QRectF m_bounds;
-    mutable QPainterPath m_shape; // built on the first hit test after a change
     bool m_selected = false;
     bool m_highlighted = false;
 };
