@@ -9,7 +9,7 @@ enum CanvasItemType {
     NodeItemType = QGraphicsItem::UserType + 1,
     ResizeHandleItemType,
     EdgeLayerItemType,
-    EdgeLabelItemType,
+    EdgeLabelLayerItemType,
     LabelHandleItemType,
 };
 

@@ -58,6 +58,15 @@ void EdgeLayerItem::clear()
     m_bounds = QRectF();
 }
 
+bool EdgeLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const
+{
+    if (mode == Qt::ContainsItemShape || mode == Qt::ContainsItemBoundingRect)
+        return false;
+    const QRectF area = path.boundingRect();
+    return std::any_of(m_lines.begin(), m_lines.end(),
+                       [&](const auto &line) { return line->touches(area); });
+}
+
 EdgeLine *EdgeLayerItem::lineAt(QPointF point) const
 {
     for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it) {

@@ -25,9 +25,11 @@ public:
 
     int type() const override { return Type; }
     QRectF boundingRect() const override { return m_bounds; }
-    // Lines are picked through lineAt(); the layer has no outline of its own.
+    // The layer has no outline of its own: it is hit where a line is (lineAt()). The scene
+    // finds items under the pointer with a rectangle of one device pixel.
     QPainterPath shape() const override { return {}; }
     bool contains(const QPointF &point) const override { return lineAt(point) != nullptr; }
+    bool collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     const PaintStyle &style() const { return m_style; }

@@ -30,6 +30,8 @@ public:
     // Everything the line may paint, in scheme units; empty without a route.
     QRectF paintBounds() const { return m_bounds; }
     bool hits(QPointF scenePoint) const;
+    // Whether the rectangle comes within reach of the polyline (reach measured along the axes).
+    bool touches(const QRectF &area) const;
     void paint(QPainter &painter, const QRectF *area) const;
 
 private:

@@ -463,7 +463,7 @@ void fillCrispRun(QPainter &painter, const VisibleRun &run, const EdgeLook &look
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
-    painter.resetTransform();
+    painter.setWorldTransform(QTransform());
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.line);

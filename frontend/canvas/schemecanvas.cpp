@@ -1,6 +1,6 @@
 #include "schemecanvas.h"
 
-#include "edgelabelitem.h"
+#include "edgelabellayeritem.h"
 #include "edgelayeritem.h"
 #include "nodeitem.h"
 
@@ -30,12 +30,15 @@ SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
     , m_style(PaintStyle::canvas())
     , m_graphicsScene(new QGraphicsScene(this))
     , m_edgeLayer(new EdgeLayerItem(m_style))
+    , m_labelLayer(new EdgeLabelLayerItem(m_style))
 {
     // Items are rebuilt on every change; a BSP index would be rebuilt with them.
     m_graphicsScene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_graphicsScene->setSceneRect(SCENE_RECT);
-    m_graphicsScene->addItem(m_edgeLayer);
     setScene(m_graphicsScene);
+    // Added to a scene that has its view, so that the view tracks the pointer for their hovers.
+    m_graphicsScene->addItem(m_edgeLayer);
+    m_graphicsScene->addItem(m_labelLayer);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState
@@ -86,8 +89,7 @@ void SchemeCanvas::drawEdge(const Edge &edge)
     if (!m_edges.contains(edge.id)) {
         EdgeDrawingItems items;
         items.line = m_edgeLayer->add(edge.id);
-        items.label = new EdgeLabelItem(edge.id, m_style);
-        m_graphicsScene->addItem(items.label);
+        items.label = m_labelLayer->add(edge.id);
         items.line->setSelected(m_selectedEdges.contains(edge.id));
         m_edges.insert(edge.id, items);
     }
@@ -135,7 +137,9 @@ void SchemeCanvas::allEdges()
         const NodeItem *item = m_nodes.value(node.id);
         return item && item->drawsContentOf(node) ? item->cardRefH() : -1.0;
     });
-    m_edgeLayer->update(); // once for all lines
+    // Once for all lines and labels.
+    m_edgeLayer->update();
+    m_labelLayer->update();
     for (const Edge &edge : m_scheme.edges())
         updEdgeWith(edge, &router);
     // The displayed chain is marked again over the new routes.
@@ -159,10 +163,9 @@ void SchemeCanvas::clearDrawings()
 {
     qDeleteAll(m_nodes);
     m_nodes.clear();
-    for (const EdgeDrawingItems &items : std::as_const(m_edges))
-        delete items.label;
     m_edges.clear();
     m_edgeLayer->clear();
+    m_labelLayer->clear();
 }
 
 void SchemeCanvas::setSelectedNodes(const QSet<NodeId> &ids)
@@ -198,9 +201,9 @@ EdgeLine *SchemeCanvas::edgeLine(const QString &edgeId) const
     return m_edgeLayer->line(edgeId);
 }
 
-EdgeLabelItem *SchemeCanvas::edgeLabelItem(const QString &edgeId) const
+EdgeLabelBox *SchemeCanvas::edgeLabel(const QString &edgeId) const
 {
-    return m_edges.value(edgeId).label;
+    return m_labelLayer->label(edgeId);
 }
 
 void SchemeCanvas::fitView()
@@ -245,9 +248,9 @@ void SchemeCanvas::edgeAdded(const Edge &edge)
 
 void SchemeCanvas::edgeRemoved(const QString &edgeId)
 {
-    const EdgeDrawingItems items = m_edges.take(edgeId);
+    m_edges.remove(edgeId);
     m_edgeLayer->remove(edgeId);
-    delete items.label;
+    m_labelLayer->remove(edgeId);
 }
 
 void SchemeCanvas::cleared()

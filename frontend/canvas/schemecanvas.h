@@ -14,7 +14,8 @@ class QGraphicsScene;
 
 namespace Tenuro::Canvas {
 
-class EdgeLabelItem;
+class EdgeLabelBox;
+class EdgeLabelLayerItem;
 class EdgeLayerItem;
 class EdgeLine;
 class EdgeRouter;
@@ -77,7 +78,8 @@ public:
     NodeItem *nodeItem(Model::NodeId id) const { return m_nodes.value(id); }
     EdgeLayerItem *edgeLayer() const { return m_edgeLayer; }
     EdgeLine *edgeLine(const QString &edgeId) const;
-    EdgeLabelItem *edgeLabelItem(const QString &edgeId) const;
+    EdgeLabelLayerItem *labelLayer() const { return m_labelLayer; }
+    EdgeLabelBox *edgeLabel(const QString &edgeId) const;
 
     // Model::SchemeObserver
     void nodeAdded(const Model::Node &node) override;
@@ -93,7 +95,7 @@ private:
     struct EdgeDrawingItems
     {
         EdgeLine *line = nullptr;
-        EdgeLabelItem *label = nullptr;
+        EdgeLabelBox *label = nullptr;
     };
 
     void updEdgeWith(const Model::Edge &edge, const EdgeRouter *router);
@@ -105,6 +107,7 @@ private:
     ShadowCache m_shadows;
     QGraphicsScene *m_graphicsScene;
     EdgeLayerItem *m_edgeLayer;
+    EdgeLabelLayerItem *m_labelLayer;
     QHash<Model::NodeId, NodeItem *> m_nodes;
     QHash<QString, EdgeDrawingItems> m_edges;
     QSet<Model::NodeId> m_selectedNodes;

@@ -1,4 +1,4 @@
-#include <canvas/edgelabelitem.h>
+#include <canvas/edgelabellayeritem.h>
 #include <canvas/edgelayeritem.h>
 #include <canvas/labelhandleitem.h>
 #include <canvas/nodeitem.h>
@@ -198,10 +198,11 @@ void tst_SchemeCanvas::followsTheScheme()
     scheme.removeNode(1);
     QVERIFY(!canvas.nodeItem(1));
     QVERIFY(!canvas.edgeLine(QStringLiteral("own")));
-    QVERIFY(!canvas.edgeLabelItem(QStringLiteral("mutualF")));
+    QVERIFY(!canvas.edgeLabel(QStringLiteral("mutualF")));
     scheme.clear();
-    QCOMPARE(canvas.scene()->items(), QList<QGraphicsItem *>{canvas.edgeLayer()});
+    QCOMPARE(canvas.scene()->items().size(), 4); // the two layers and the idle handle items
     QVERIFY(canvas.edgeLayer()->lines().empty());
+    QVERIFY(canvas.labelLayer()->labels().empty());
 }
 
 void tst_SchemeCanvas::edgeStatesAndRerouting()
@@ -216,8 +217,8 @@ void tst_SchemeCanvas::edgeStatesAndRerouting()
     QCOMPARE(canvas.edgeLine(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::MutualForward);
     QCOMPARE(canvas.edgeLine(QStringLiteral("mutualEioR"))->lookKind(),
              EdgeLookKind::MutualEioReverse);
-    QVERIFY(!canvas.edgeLabelItem(QStringLiteral("plain"))->isVisible());
-    QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.w, 44.0);
+    QVERIFY(!canvas.edgeLabel(QStringLiteral("plain"))->hasLabel());
+    QCOMPARE(canvas.edgeLabel(id)->drawing()->layout.w, 44.0);
 
     // Moving a node and running allEdges re-routes the line and moves its label.
     const QPointF before = canvas.edgeLine(id)->points().last();
@@ -226,7 +227,7 @@ void tst_SchemeCanvas::edgeStatesAndRerouting()
     QCOMPARE(canvas.edgeLine(id)->points().last(), before); // edges wait for allEdges
     canvas.allEdges();
     QCOMPARE(canvas.edgeLine(id)->points().last(), edgePoints(scheme, *scheme.edge(id)).last());
-    QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.anchor,
+    QCOMPARE(canvas.edgeLabel(id)->drawing()->layout.anchor,
              pointAtT(canvas.edgeLine(id)->points(), 0.5));
 
     // updEdge clears the highlight, allEdges marks the displayed chain again.
@@ -237,7 +238,7 @@ void tst_SchemeCanvas::edgeStatesAndRerouting()
     canvas.updEdge(id);
     QVERIFY(!canvas.edgeLine(id)->isHighlighted());
     QVERIFY(canvas.edgeLine(id)->isEdgeSelected());
-    QCOMPARE(canvas.edgeLabelItem(id)->drawing()->layout.rows.first().text, QStringLiteral("75%"));
+    QCOMPARE(canvas.edgeLabel(id)->drawing()->layout.rows.first().text, QStringLiteral("75%"));
     canvas.allEdges();
     QVERIFY(canvas.edgeLine(id)->isHighlighted());
 
@@ -311,7 +312,7 @@ void tst_SchemeCanvas::movedDrawingsFollowChanges()
         const Polyline points = edgePoints(scheme, edge);
         QCOMPARE(canvas.edgeLine(edge.id)->points(), points);
         const auto fresh = computeEdgeLabelLayout(canvas.fonts().labelMetrics(), edge, points);
-        const auto drawn = canvas.edgeLabelItem(edge.id)->drawing();
+        const auto drawn = canvas.edgeLabel(edge.id)->drawing();
         QCOMPARE(drawn.has_value(), fresh.has_value());
         if (!fresh)
             continue;
@@ -349,7 +350,7 @@ void tst_SchemeCanvas::stackingOrder()
     };
     // The line starts under its owner's card; its label lies above whatever it covers.
     QCOMPARE(topAt(canvas.edgeLine(id)->points().first()), int(NodeItem::Type));
-    QCOMPARE(topAt(canvas.edgeLabelItem(id)->drawing()->layout.anchor), int(EdgeLabelItem::Type));
+    QCOMPARE(topAt(canvas.edgeLabel(id)->drawing()->layout.anchor), int(EdgeLabelLayerItem::Type));
     QCOMPARE(topNodeAt(QPointF(150, 100)), Model::NodeId(9));
     // Between the cards the line takes the pointer within 9 units of itself, and only there.
     const EdgeLine *plain = canvas.edgeLine(QStringLiteral("plain"));
@@ -357,8 +358,16 @@ void tst_SchemeCanvas::stackingOrder()
     QCOMPARE(topAt(onLine + QPointF(8, 0)), int(EdgeLayerItem::Type));
     QCOMPARE(canvas.edgeLayer()->lineAt(onLine + QPointF(8, 0)), plain);
     QCOMPARE(topAt(onLine + QPointF(10, 0)), -1);
+    // The view looks under the pointer with a rectangle of one pixel.
+    const auto layerUnder = [&](QPointF p) {
+        return canvas.scene()
+            ->items(QRectF(p, QSizeF(1, 1)), Qt::IntersectsItemShape)
+            .contains(canvas.edgeLayer());
+    };
+    QVERIFY(layerUnder(onLine + QPointF(7, 0)));
+    QVERIFY(!layerUnder(onLine + QPointF(11, 0)));
     QVERIFY(canvas.edgeLayer()->zValue() < canvas.nodeItem(1)->zValue());
-    QVERIFY(canvas.nodeItem(1)->zValue() < canvas.edgeLabelItem(id)->zValue());
+    QVERIFY(canvas.nodeItem(1)->zValue() < canvas.labelLayer()->zValue());
 }
 
 void tst_SchemeCanvas::labelHandlesTakeThePointer()
@@ -371,17 +380,25 @@ void tst_SchemeCanvas::labelHandlesTakeThePointer()
     canvas.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
     canvas.fitView();
-    const EdgeLabelItem *label = canvas.edgeLabelItem(QStringLiteral("own"));
-    const LabelHandleItem *left = label->handle(0);
-    // Idle handles are painted by their label; over the label their items take the pointer.
+    const EdgeLabelBox *label = canvas.edgeLabel(QStringLiteral("own"));
+    const LabelHandleItem *left = canvas.labelLayer()->handle(0);
+    // Idle handles are painted by their label; over the label the handle items take the pointer.
     QVERIFY(!left->isVisible());
     QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(label->drawing()->layout.anchor));
     QTRY_VERIFY(left->isVisible());
-    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(left->scenePos() + left->centre()));
-    const QList<QGraphicsItem *> hits = canvas.scene()->items(left->scenePos() + left->centre());
+    QCOMPARE(canvas.labelLayer()->hoveredLabel(), label);
+    QCOMPARE(left->scenePos() + left->centre(), label->handleCentre(0));
+    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(label->handleCentre(0)));
+    const QList<QGraphicsItem *> hits = canvas.scene()->items(label->handleCentre(0));
     QVERIFY(!hits.isEmpty() && hits.first() == left);
+    // The handles follow their label when it moves with its line.
+    scheme.node(2)->y += 30;
+    scheme.nodeChanged(2);
+    canvas.allEdges();
+    QCOMPARE(left->scenePos() + left->centre(), label->handleCentre(0));
     QTest::mouseMove(canvas.viewport(), QPoint(2, 2));
     QTRY_VERIFY(!left->isVisible());
+    QVERIFY(!canvas.labelLayer()->hoveredLabel());
 }
 
 QTEST_MAIN(tst_SchemeCanvas)
