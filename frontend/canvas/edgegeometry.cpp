@@ -113,14 +113,31 @@ std::optional<QPointF> segmentDiamondEntry(double x0, double y0, double x1, doub
     return best->point;
 }
 
+CardShape cardShapeOf(const QString &nodeShape)
+{
+    if (nodeShape == u"circle")
+        return CardShape::Circle;
+    if (nodeShape == u"diamond")
+        return CardShape::Diamond;
+    if (nodeShape == u"square")
+        return CardShape::Square;
+    return CardShape::RoundRect;
+}
+
 std::optional<QPointF> ownedBorderAttachPoint(QPointF prev, QPointF centre, const QString &shape,
                                               const NodeInnerMetrics &m)
 {
-    if (shape == u"circle") {
+    return ownedBorderAttachPoint(prev, centre, cardShapeOf(shape), m);
+}
+
+std::optional<QPointF> ownedBorderAttachPoint(QPointF prev, QPointF centre, CardShape shape,
+                                              const NodeInnerMetrics &m)
+{
+    if (shape == CardShape::Circle) {
         return segmentCircleEntry(prev.x(), prev.y(), centre.x(), centre.y(), m.tx + m.cw / 2,
                                   m.ty + m.ch / 2, std::min(m.cw, m.ch) / 2);
     }
-    if (shape == u"diamond")
+    if (shape == CardShape::Diamond)
         return segmentDiamondEntry(prev.x(), prev.y(), centre.x(), centre.y(), m.tx, m.ty, m.cw,
                                    m.ch);
     return segmentAabbEntry(prev.x(), prev.y(), centre.x(), centre.y(), m.tx, m.ty, m.tx + m.cw,
@@ -133,7 +150,7 @@ std::optional<QPointF> ownedBorderAttachPoint(const Scheme &scheme, QPointF prev
     const Node *node = scheme.node(ownedId);
     if (!node)
         return std::nullopt;
-    return ownedBorderAttachPoint(prev, centre, normNodeShape(node->nodeShape),
+    return ownedBorderAttachPoint(prev, centre, cardShapeOf(node->nodeShape),
                                   nodeInnerMetrics(scheme.textMetrics(), *node));
 }
 
@@ -177,9 +194,21 @@ Polyline offsetPolyline(const Polyline &points, double delta)
 
 namespace {
 
-Polyline route(QPointF a, QPointF b, const QList<QPointF> &bendPoints)
+// Length of a → b; exact and cheap for the segments along an axis that routes are made of.
+double segmentLength(QPointF a, QPointF b)
 {
-    Polyline points;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    if (dx == 0)
+        return std::abs(dy);
+    if (dy == 0)
+        return std::abs(dx);
+    return std::hypot(dx, dy);
+}
+
+void routeInto(Polyline &points, QPointF a, QPointF b, const QList<QPointF> &bendPoints)
+{
+    points.clear();
     points.reserve(bendPoints.size() + 4);
     points.append(a);
     if (!bendPoints.isEmpty()) {
@@ -195,24 +224,35 @@ Polyline route(QPointF a, QPointF b, const QList<QPointF> &bendPoints)
         points.append(QPointF(x, b.y()));
     }
     points.append(b);
+}
+
+Polyline route(QPointF a, QPointF b, const QList<QPointF> &bendPoints)
+{
+    Polyline points;
+    routeInto(points, a, b, bendPoints);
     return points;
 }
 
-// Steps 2 and 3 of the final polyline, shared by the single and the batch form.
+// Steps 2 and 3 of the final polyline, shared by the single and the batch form. The mutual
+// offset moves every point alike, as offsetPolyline() does.
 template<typename CardOf>
-Polyline finish(Polyline points, bool mutual, const Node *owned, CardOf cardOf)
+void finish(Polyline &points, bool mutual, bool hasOwned, CardShape ownedShape, CardOf cardOf)
 {
-    if (mutual)
-        points = offsetPolyline(points, MUTUAL_EDGE_OFFSET);
-    if (points.size() >= 2 && owned) {
-        const QPointF prev = points.at(points.size() - 2);
-        const QPointF end = points.last();
-        if (const auto hit
-            = ownedBorderAttachPoint(prev, end, normNodeShape(owned->nodeShape), cardOf(*owned))) {
-            points.last() = *hit;
+    if (mutual && points.size() >= 2) {
+        const QPointF v = points.last() - points.first();
+        const double len = std::hypot(v.x(), v.y());
+        if (len >= 1e-9) {
+            const QPointF shift = QPointF(-v.y(), v.x()) * (MUTUAL_EDGE_OFFSET / len);
+            for (QPointF &p : points)
+                p += shift;
         }
     }
-    return points;
+    if (points.size() >= 2 && hasOwned) {
+        const QPointF prev = points.at(points.size() - 2);
+        const QPointF end = points.last();
+        if (const auto hit = ownedBorderAttachPoint(prev, end, ownedShape, cardOf()))
+            points.last() = *hit;
+    }
 }
 
 } // namespace
@@ -224,17 +264,19 @@ Polyline edgePointsRaw(const Scheme &scheme, const Edge &edge)
 
 Polyline edgePoints(const Scheme &scheme, const Edge &edge)
 {
-    return finish(edgePointsRaw(scheme, edge),
-                  mutualOwnershipPartner(edge, scheme.edges()) != nullptr,
-                  scheme.node(edge.ownedId),
-                  [&](const Node &n) { return nodeInnerMetrics(scheme.textMetrics(), n); });
+    Polyline points = edgePointsRaw(scheme, edge);
+    const Node *owned = scheme.node(edge.ownedId);
+    finish(points, mutualOwnershipPartner(edge, scheme.edges()) != nullptr, owned != nullptr,
+           owned ? cardShapeOf(owned->nodeShape) : CardShape::RoundRect,
+           [&] { return nodeInnerMetrics(scheme.textMetrics(), *owned); });
+    return points;
 }
 
 double pathLength(const Polyline &points)
 {
     double len = 0;
     for (qsizetype i = 1; i < points.size(); ++i)
-        len += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
+        len += segmentLength(points[i - 1], points[i]);
     return len;
 }
 
@@ -251,7 +293,7 @@ QPointF pointAtT(const Polyline &points, double t)
     for (qsizetype i = 1; i < points.size(); ++i) {
         const QPointF a = points[i - 1];
         const QPointF b = points[i];
-        const double seg = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const double seg = segmentLength(a, b);
         if (covered + seg >= target) {
             if (seg <= 0)
                 return a;
@@ -311,7 +353,9 @@ EdgeRouter::EdgeRouter(const Scheme &scheme, KnownRefH knownRefH)
                 *it = {i, it->first};
         }
     }
-    m_cards.reserve(qsizetype(scheme.nodes().size()));
+    m_nodes.reserve(qsizetype(scheme.nodes().size()));
+    for (const Node &node : scheme.nodes())
+        m_nodes.insert(node.id, RouteNode{&node, center(node), cardShapeOf(node.nodeShape), {}});
 }
 
 const Edge *EdgeRouter::mutualPartner(const Edge &edge) const
@@ -336,25 +380,35 @@ const Edge *EdgeRouter::mutualPartner(const Edge &edge) const
     return mutualOwnershipPartner(edge, m_scheme.edges());
 }
 
-const NodeInnerMetrics &EdgeRouter::card(const Node &node) const
+const NodeInnerMetrics &EdgeRouter::card(RouteNode &node) const
 {
-    auto it = m_cards.find(node.id);
-    if (it == m_cards.end()) {
-        const double refH = m_knownRefH ? m_knownRefH(node) : -1;
-        it = m_cards.insert(node.id, refH > 0 ? nodeInnerMetrics(node, refH)
-                                              : nodeInnerMetrics(m_scheme.textMetrics(), node));
+    if (!node.card) {
+        const double refH = m_knownRefH ? m_knownRefH(*node.node) : -1;
+        node.card = refH > 0 ? nodeInnerMetrics(*node.node, refH)
+                             : nodeInnerMetrics(m_scheme.textMetrics(), *node.node);
     }
-    return *it;
+    return *node.card;
 }
 
 Polyline EdgeRouter::edgePoints(const Edge &edge) const
 {
-    const Node *owner = m_scheme.node(edge.ownerId);
-    const Node *owned = m_scheme.node(edge.ownedId);
-    const QPointF a = owner ? center(*owner) : QPointF(0, 0);
-    const QPointF b = owned ? center(*owned) : QPointF(0, 0);
-    return finish(route(a, b, edge.bendPoints), mutualPartner(edge) != nullptr, owned,
-                  [this](const Node &n) { return card(n); });
+    Polyline points;
+    bool mutual = false;
+    route(edge, points, mutual);
+    return points;
+}
+
+void EdgeRouter::route(const Edge &edge, Polyline &points, bool &mutual) const
+{
+    const auto owner = m_nodes.find(edge.ownerId);
+    const auto owned = m_nodes.find(edge.ownedId);
+    const bool hasOwned = owned != m_nodes.end();
+    const QPointF a = owner != m_nodes.end() ? owner->centre : QPointF(0, 0);
+    const QPointF b = hasOwned ? owned->centre : QPointF(0, 0);
+    routeInto(points, a, b, edge.bendPoints);
+    mutual = mutualPartner(edge) != nullptr;
+    finish(points, mutual, hasOwned, hasOwned ? owned->shape : CardShape::RoundRect,
+           [&]() -> const NodeInnerMetrics & { return card(*owned); });
 }
 
 } // namespace Tenuro::Canvas

@@ -41,8 +41,14 @@ std::optional<SegmentHit> segSegT(QPointF p0, QPointF p1, QPointF q0, QPointF q1
 std::optional<QPointF> segmentDiamondEntry(double x0, double y0, double x1, double y1, double tx,
                                            double ty, double cw, double ch);
 
+// The outline a line ends on: the node's shape as normNodeShape() reads it.
+enum class CardShape { RoundRect, Square, Circle, Diamond };
+CardShape cardShapeOf(const QString &nodeShape);
+
 // Where prev → centre enters the card of the given node.
 std::optional<QPointF> ownedBorderAttachPoint(QPointF prev, QPointF centre, const QString &shape,
+                                              const NodeInnerMetrics &card);
+std::optional<QPointF> ownedBorderAttachPoint(QPointF prev, QPointF centre, CardShape shape,
                                               const NodeInnerMetrics &card);
 std::optional<QPointF> ownedBorderAttachPoint(const Model::Scheme &scheme, QPointF prev,
                                               QPointF centre, Model::NodeId ownedId);
@@ -74,17 +80,28 @@ public:
     explicit EdgeRouter(const Model::Scheme &scheme, KnownRefH knownRefH = {});
 
     Polyline edgePoints(const Model::Edge &edge) const;
+    // edgePoints() written into `points`, whose storage is reused; `mutual` tells whether the
+    // edge has a mutual partner.
+    void route(const Model::Edge &edge, Polyline &points, bool &mutual) const;
     const Model::Edge *mutualPartner(const Model::Edge &edge) const;
 
 private:
-    const NodeInnerMetrics &card(const Model::Node &node) const;
+    // What routing needs of a node, gathered once.
+    struct RouteNode
+    {
+        const Model::Node *node = nullptr;
+        QPointF centre;
+        CardShape shape = CardShape::RoundRect;
+        std::optional<NodeInnerMetrics> card; // computed when a line first ends on it
+    };
+    const NodeInnerMetrics &card(RouteNode &node) const;
 
     const Model::Scheme &m_scheme;
     KnownRefH m_knownRefH;
+    mutable QHash<Model::NodeId, RouteNode> m_nodes;
     QHash<QPair<Model::NodeId, Model::NodeId>, int> m_firstShareEdge;
     // The first two self-links with a share of each node: a self-link's partner is another one.
     QHash<Model::NodeId, QPair<int, int>> m_firstSelfShareEdges;
-    mutable QHash<Model::NodeId, NodeInnerMetrics> m_cards;
 };
 
 } // namespace Tenuro::Canvas

@@ -26,8 +26,15 @@ EdgeLabelLayerItem::EdgeLabelLayerItem(const PaintStyle &style)
 
 EdgeLabelLayerItem::~EdgeLabelLayerItem() = default;
 
+void EdgeLabelLayerItem::updateAll()
+{
+    update();
+    m_wholeUpdatePending = true;
+}
+
 void EdgeLabelLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
+    m_wholeUpdatePending = false;
     QRectF area = paintedArea(*painter);
     if (option && !option->exposedRect.isEmpty())
         area = area.isEmpty() ? option->exposedRect : area.intersected(option->exposedRect);
@@ -95,10 +102,12 @@ void EdgeLabelLayerItem::labelChanged(const EdgeLabelBox &label, const QRectF &b
         prepareGeometryChange();
         m_bounds = m_bounds.isEmpty() ? after : m_bounds.united(after);
     }
-    if (!before.isEmpty())
-        update(before);
-    if (!after.isEmpty() && after != before)
-        update(after);
+    if (!m_wholeUpdatePending) {
+        if (!before.isEmpty())
+            update(before);
+        if (!after.isEmpty() && after != before)
+            update(after);
+    }
     if (&label == m_hovered) {
         if (label.hasLabel())
             placeHandles();

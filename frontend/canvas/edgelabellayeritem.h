@@ -36,6 +36,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     const PaintStyle &style() const { return m_style; }
+    // Repaints the whole layer; the labels that change before the paint add nothing to it.
+    void updateAll();
     EdgeLabelBox *add(const QString &edgeId);
     void remove(const QString &edgeId);
     void clear();
@@ -60,6 +62,7 @@ private:
     void placeHandles();
 
     const PaintStyle &m_style;
+    bool m_wholeUpdatePending = false; // set by updateAll() until the next paint
     std::vector<std::unique_ptr<EdgeLabelBox>> m_labels;
     QHash<QString, EdgeLabelBox *> m_index;
     QRectF m_bounds; // grows with the labels; shrinks only when cleared

@@ -18,8 +18,15 @@ EdgeLayerItem::EdgeLayerItem(const PaintStyle &style)
 
 EdgeLayerItem::~EdgeLayerItem() = default;
 
+void EdgeLayerItem::updateAll()
+{
+    update();
+    m_wholeUpdatePending = true;
+}
+
 void EdgeLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
+    m_wholeUpdatePending = false;
     QRectF area = paintedArea(*painter);
     if (option && !option->exposedRect.isEmpty())
         area = area.isEmpty() ? option->exposedRect : area.intersected(option->exposedRect);
@@ -82,10 +89,12 @@ void EdgeLayerItem::lineChanged(const QRectF &before, const QRectF &after)
         prepareGeometryChange();
         m_bounds = m_bounds.isEmpty() ? after : m_bounds.united(after);
     }
-    if (!before.isEmpty())
-        update(before);
-    if (!after.isEmpty() && after != before)
-        update(after);
+    if (!m_wholeUpdatePending) {
+        if (!before.isEmpty())
+            update(before);
+        if (!after.isEmpty() && after != before)
+            update(after);
+    }
 }
 
 } // namespace Tenuro::Canvas

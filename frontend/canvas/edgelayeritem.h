@@ -33,6 +33,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     const PaintStyle &style() const { return m_style; }
+    // Repaints the whole layer; the lines that change before the paint add nothing to it.
+    void updateAll();
     // A new line drawn above the others; without a route until setRoute().
     EdgeLine *add(const QString &edgeId);
     void remove(const QString &edgeId);
@@ -47,6 +49,7 @@ public:
 
 private:
     const PaintStyle &m_style;
+    bool m_wholeUpdatePending = false; // set by updateAll() until the next paint
     std::vector<std::unique_ptr<EdgeLine>> m_lines;
     QHash<QString, EdgeLine *> m_index;
     QRectF m_bounds; // grows with the lines; shrinks only when cleared

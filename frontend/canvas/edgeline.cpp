@@ -61,12 +61,14 @@ EdgeLook EdgeLine::currentLook() const
     return edgeLook(m_look, m_layer.style(), m_selected, m_highlighted);
 }
 
-void EdgeLine::setRoute(Polyline points, EdgeLookKind look)
+void EdgeLine::setRoute(const Polyline &points, EdgeLookKind look)
 {
     if (points == m_points && look == m_look)
         return; // nothing to redraw
     const QRectF before = m_bounds;
-    m_points = std::move(points);
+    // Into the storage the line already has: routes are redrawn many times.
+    m_points.resize(points.size());
+    std::copy(points.cbegin(), points.cend(), m_points.begin());
     m_look = look;
     updateBounds();
     m_layer.lineChanged(before, m_bounds);

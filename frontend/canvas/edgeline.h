@@ -20,7 +20,7 @@ public:
     const Polyline &points() const { return m_points; }
     EdgeLookKind lookKind() const { return m_look; }
     EdgeLook currentLook() const;
-    void setRoute(Polyline points, EdgeLookKind look);
+    void setRoute(const Polyline &points, EdgeLookKind look);
 
     void setSelected(bool selected);
     void setHighlighted(bool highlighted);

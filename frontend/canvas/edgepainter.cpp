@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace Tenuro::Canvas {
 
@@ -24,6 +25,10 @@ QColor rgb(uint v)
 
 const QColor SELECTED_COLOR = rgb(0x0f6fff);
 const QColor HIGHLIGHT_COLOR = rgb(0xff3d00);
+// Shared, so that a look costs no allocation on every paint.
+const QList<qreal> DASH_8_5{8, 5};
+const QList<qreal> DASH_8_6{8, 6};
+const QList<qreal> DASH_10_7{10, 7};
 
 } // namespace
 
@@ -51,22 +56,22 @@ EdgeLook edgeLook(EdgeLookKind kind, const PaintStyle &style)
         look = {rgb(0x60738f), 2.2, {}, rgb(0x1a56d6), 6};
         break;
     case EdgeLookKind::OwnershipEio:
-        look = {rgb(style.lookWidths ? 0x0ca39c : 0x0b9c96), 2.2, {8, 5}, rgb(0x1a56d6), 6};
+        look = {rgb(style.lookWidths ? 0x0ca39c : 0x0b9c96), 2.2, DASH_8_5, rgb(0x1a56d6), 6};
         break;
     case EdgeLookKind::EioOnly:
-        look = {rgb(0xb63e82), 2.2, {8, 6}, rgb(0xb63e82), 5};
+        look = {rgb(0xb63e82), 2.2, DASH_8_6, rgb(0xb63e82), 5};
         break;
     case EdgeLookKind::MutualForward:
         look = {rgb(0x2563eb), 2.55, {}, rgb(0x1a56d6), 6};
         break;
     case EdgeLookKind::MutualReverse:
-        look = {rgb(0xa855f7), 2.45, {10, 7}, rgb(0xa855f7), 6};
+        look = {rgb(0xa855f7), 2.45, DASH_10_7, rgb(0xa855f7), 6};
         break;
     case EdgeLookKind::MutualEioForward:
-        look = {rgb(0x0d9488), 2.55, {8, 5}, rgb(0x0b9c96), 5};
+        look = {rgb(0x0d9488), 2.55, DASH_8_5, rgb(0x0b9c96), 5};
         break;
     case EdgeLookKind::MutualEioReverse:
-        look = {rgb(0x7c3aed), 2.45, {10, 7}, rgb(0xa855f7), 6};
+        look = {rgb(0x7c3aed), 2.45, DASH_10_7, rgb(0xa855f7), 6};
         break;
     }
     if (!style.lookWidths) {
@@ -148,6 +153,8 @@ EdgeLabelDrawing prepareEdgeLabelDrawing(const NodeFontMetrics &fonts, const Edg
 
 namespace {
 
+using PointSpan = std::span<const QPointF>;
+
 // A run of the polyline that lies inside the painted area, with its distance from the start.
 struct VisibleRun
 {
@@ -184,18 +191,18 @@ bool clipSegment(QPointF a, QPointF b, const QRectF &r, double &u0, double &u1)
 
 // Long links cross the whole scheme; dashing them end to end costs far more than the few
 // hundred units on screen, so only the visible runs are stroked, each with its dash phase.
-QVarLengthArray<VisibleRun, 2> visibleRuns(const Polyline &line, const QRectF *area)
+QVarLengthArray<VisibleRun, 2> visibleRuns(PointSpan line, const QRectF *area)
 {
     QVarLengthArray<VisibleRun, 2> runs;
     if (!area) {
         VisibleRun run;
-        run.points.append(line.constData(), line.size());
+        run.points.append(line.data(), qsizetype(line.size()));
         runs.append(run);
         return runs;
     }
     double covered = 0;
     bool open = false;
-    for (qsizetype i = 1; i < line.size(); ++i) {
+    for (size_t i = 1; i < line.size(); ++i) {
         const QPointF a = line[i - 1];
         const QPointF b = line[i];
         const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
@@ -229,11 +236,11 @@ QPainterPath pathOf(const VisibleRun &run)
 // Whether every segment runs along an axis in device space, as routed lines do (the piece into
 // the arrowhead may lean a little): then each corner is about a right angle, or there is none,
 // and the line can be drawn as separate straight pieces.
-bool axisAligned(const Polyline &line, const QPainter &painter)
+bool axisAligned(PointSpan line, const QPainter &painter)
 {
     if (painter.worldTransform().type() > QTransform::TxScale)
         return false;
-    for (qsizetype i = 1; i < line.size(); ++i) {
+    for (size_t i = 1; i < line.size(); ++i) {
         const QPointF d = line[i] - line[i - 1];
         const double across = std::min(std::abs(d.x()), std::abs(d.y()));
         const double along = std::max(std::abs(d.x()), std::abs(d.y()));
@@ -249,7 +256,7 @@ bool isVertical(QPointF d)
 }
 
 // Whether the dash pattern (scheme units, starting with a dash) draws at distance s.
-bool dashOn(const QList<qreal> &dashes, double s)
+bool dashOn(std::span<const qreal> dashes, double s)
 {
     double period = 0;
     for (const qreal d : dashes)
@@ -257,7 +264,7 @@ bool dashOn(const QList<qreal> &dashes, double s)
     if (period <= 0)
         return true;
     s -= std::floor(s / period) * period;
-    for (qsizetype i = 0; i < dashes.size(); ++i) {
+    for (size_t i = 0; i < dashes.size(); ++i) {
         if (s < dashes[i])
             return i % 2 == 0;
         s -= dashes[i];
@@ -325,7 +332,7 @@ void strokeAsLines(QPainter &painter, const VisibleRun &run, const EdgeLook &loo
                 const QPointF on = p[i] + d * (half / len);
                 if (!dashed)
                     end = on;
-                else if (dashOn(look.dashes, covered))
+                else if (dashOn({look.dashes.constData(), size_t(look.dashes.size())}, covered))
                     corners.append(QLineF(p[i], on));
             }
             break;
@@ -423,7 +430,7 @@ void fillCrispRun(QPainter &painter, const VisibleRun &run, const EdgeLook &look
                 rects.append(QRect(piece.block, y0, n, y1 - y0));
         }
     };
-    QList<qreal> dashes;
+    QVarLengthArray<qreal, 4> dashes;
     for (const qreal d : look.dashes)
         dashes.append(d * scale);
     double period = 0;
@@ -451,7 +458,8 @@ void fillCrispRun(QPainter &painter, const VisibleRun &run, const EdgeLook &look
             }
         }
         if (i + 1 < pieces.size() && pieces[i + 1].horizontal != piece.horizontal
-            && (period <= 0 || dashOn(dashes, piece.start + len))) {
+            && (period <= 0
+                || dashOn({dashes.constData(), size_t(dashes.size())}, piece.start + len))) {
             const CrispPiece &next = pieces[i + 1];
             const int x = piece.horizontal ? next.block : piece.block;
             const int y = piece.horizontal ? piece.block : next.block;
@@ -474,6 +482,20 @@ void fillCrispRun(QPainter &painter, const VisibleRun &run, const EdgeLook &look
     painter.setWorldTransform(t);
 }
 
+void paintArrowHead(QPainter &painter, const QPolygonF &head, const EdgeLook &look,
+                    const QRectF *area)
+{
+    if (area && !area->intersects(head.boundingRect()))
+        return;
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.arrow);
+    painter.drawConvexPolygon(head);
+    painter.setBrush(brush);
+    painter.setPen(pen);
+}
+
 } // namespace
 
 void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &look,
@@ -483,7 +505,7 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
         return;
     const QPolygonF head = arrowHead(points, look, style);
     // The stroke stops inside the arrowhead, so that its width never shows beside the point.
-    Polyline line = points;
+    QVarLengthArray<QPointF, 8> line(points.cbegin(), points.cend());
     const QPointF tip = line.last();
     const QPointF base = (head.at(1) + head.at(2)) / 2;
     const QPointF back = base - tip;
@@ -498,7 +520,8 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
         const double margin = look.width + 20;
         grown = area->adjusted(-margin, -margin, margin, margin);
     }
-    const QVarLengthArray<VisibleRun, 2> runs = visibleRuns(line, grown ? &*grown : nullptr);
+    const PointSpan linePoints(line.constData(), size_t(line.size()));
+    const QVarLengthArray<VisibleRun, 2> runs = visibleRuns(linePoints, grown ? &*grown : nullptr);
 
     if (glow && style.states) {
         // Two canvas shadows: orange of blur 8, white of blur 2, drawn as widening halos.
@@ -521,6 +544,13 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
         }
     }
 
+    const bool alongAxes = look.line.alpha() == 255 && axisAligned(linePoints, painter);
+    if (alongAxes && drawsCrisp(painter, style)) {
+        for (const VisibleRun &run : runs)
+            fillCrispRun(painter, run, look);
+        paintArrowHead(painter, head, look, area);
+        return;
+    }
     QPen pen(look.line, look.width);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
@@ -530,11 +560,7 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
         pattern.append(d / look.width);
     if (!pattern.isEmpty())
         pen.setDashPattern(pattern);
-    const bool alongAxes = look.line.alpha() == 255 && axisAligned(line, painter);
-    if (alongAxes && drawsCrisp(painter, style)) {
-        for (const VisibleRun &run : runs)
-            fillCrispRun(painter, run, look);
-    } else if (alongAxes) {
+    if (alongAxes) {
         // Opaque, so the pieces overlapping at the corners look as one line.
         const QPen saved = painter.pen();
         for (const VisibleRun &run : runs)
@@ -548,12 +574,7 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
         }
     }
 
-    if (!area || area->intersects(head.boundingRect())) {
-        QPainterPath arrow;
-        arrow.addPolygon(head);
-        arrow.closeSubpath();
-        painter.fillPath(arrow, look.arrow);
-    }
+    paintArrowHead(painter, head, look, area);
 }
 
 QRectF paintedArea(const QPainter &painter)

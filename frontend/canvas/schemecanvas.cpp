@@ -107,11 +107,11 @@ void SchemeCanvas::updEdgeWith(const Edge &edge, const EdgeRouter *router)
     const auto it = m_edges.constFind(edge.id);
     if (it == m_edges.constEnd())
         return;
-    Polyline points;
+    // One buffer for every route: a line copies the points into its own storage.
+    Polyline &points = m_routeBuffer;
     bool mutual = false;
     if (router) {
-        points = router->edgePoints(edge);
-        mutual = router->mutualPartner(edge) != nullptr;
+        router->route(edge, points, mutual);
     } else {
         points = edgePoints(m_scheme, edge);
         mutual = mutualOwnershipPartner(edge, m_scheme.edges()) != nullptr;
@@ -127,7 +127,7 @@ void SchemeCanvas::updEdgeWith(const Edge &edge, const EdgeRouter *router)
                                     : std::nullopt,
                               edge);
     }
-    it->line->setRoute(std::move(points), edgeLookKind(edge, mutual));
+    it->line->setRoute(points, edgeLookKind(edge, mutual));
 }
 
 void SchemeCanvas::allEdges()
@@ -138,8 +138,8 @@ void SchemeCanvas::allEdges()
         return item && item->drawsContentOf(node) ? item->cardRefH() : -1.0;
     });
     // Once for all lines and labels.
-    m_edgeLayer->update();
-    m_labelLayer->update();
+    m_edgeLayer->updateAll();
+    m_labelLayer->updateAll();
     for (const Edge &edge : m_scheme.edges())
         updEdgeWith(edge, &router);
     // The displayed chain is marked again over the new routes.

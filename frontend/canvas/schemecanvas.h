@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edgegeometry.h"
 #include "nodefontmetrics.h"
 #include "paintstyle.h"
 #include "shadowcache.h"
@@ -110,6 +111,7 @@ private:
     EdgeLabelLayerItem *m_labelLayer;
     QHash<Model::NodeId, NodeItem *> m_nodes;
     QHash<QString, EdgeDrawingItems> m_edges;
+    Polyline m_routeBuffer;
     QSet<Model::NodeId> m_selectedNodes;
     QSet<QString> m_selectedEdges;
     QSet<Model::NodeId> m_highlightedNodes;
