@@ -30,11 +30,12 @@ void EdgeLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opt
     QRectF area = paintedArea(*painter);
     if (option && !option->exposedRect.isEmpty())
         area = area.isEmpty() ? option->exposedRect : area.intersected(option->exposedRect);
+    EdgeLineBatch batch(*painter, m_style, m_arrowHeads);
     for (const auto &line : m_lines) {
         const QRectF bounds = line->paintBounds();
         if (bounds.isEmpty() || (!area.isEmpty() && !bounds.intersects(area)))
             continue;
-        line->paint(*painter, area.isEmpty() ? nullptr : &area);
+        line->paint(batch, area.isEmpty() ? nullptr : &area);
     }
 }
 

@@ -53,6 +53,7 @@ private:
     std::vector<std::unique_ptr<EdgeLine>> m_lines;
     QHash<QString, EdgeLine *> m_index;
     QRectF m_bounds; // grows with the lines; shrinks only when cleared
+    ArrowHeadCache m_arrowHeads;
 };
 
 } // namespace Tenuro::Canvas

@@ -123,9 +123,9 @@ bool EdgeLine::touches(const QRectF &area) const
     return false;
 }
 
-void EdgeLine::paint(QPainter &painter, const QRectF *area) const
+void EdgeLine::paint(EdgeLineBatch &batch, const QRectF *area) const
 {
-    paintEdgeLine(painter, m_points, currentLook(), m_layer.style(), m_highlighted, area);
+    batch.paint(m_points, currentLook(), m_highlighted, area);
 }
 
 void EdgeLine::updateBounds()

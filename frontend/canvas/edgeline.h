@@ -32,7 +32,7 @@ public:
     bool hits(QPointF scenePoint) const;
     // Whether the rectangle comes within reach of the polyline (reach measured along the axes).
     bool touches(const QRectF &area) const;
-    void paint(QPainter &painter, const QRectF *area) const;
+    void paint(EdgeLineBatch &batch, const QRectF *area) const;
 
 private:
     void updateBounds();

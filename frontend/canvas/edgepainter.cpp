@@ -236,9 +236,9 @@ QPainterPath pathOf(const VisibleRun &run)
 // Whether every segment runs along an axis in device space, as routed lines do (the piece into
 // the arrowhead may lean a little): then each corner is about a right angle, or there is none,
 // and the line can be drawn as separate straight pieces.
-bool axisAligned(PointSpan line, const QPainter &painter)
+bool axisAligned(PointSpan line, const QTransform &sceneToDevice)
 {
-    if (painter.worldTransform().type() > QTransform::TxScale)
+    if (sceneToDevice.type() > QTransform::TxScale)
         return false;
     for (size_t i = 1; i < line.size(); ++i) {
         const QPointF d = line[i] - line[i - 1];
@@ -361,11 +361,11 @@ void strokeAsLines(QPainter &painter, const VisibleRun &run, const EdgeLook &loo
 // Whether lines along the axes are filled as whole-pixel rectangles: on a raster device under a
 // transform without rotation. Antialiased stroking costs several times as much per line, and the
 // cards beside the lines are blitted at whole pixels as well.
-bool drawsCrisp(const QPainter &painter, const PaintStyle &style)
+bool drawsCrisp(const QPainter &painter, const QTransform &sceneToDevice, const PaintStyle &style)
 {
     const QPaintEngine *engine = painter.paintEngine();
     return style.crispLines && engine && engine->type() == QPaintEngine::Raster
-           && painter.worldTransform().type() <= QTransform::TxScale;
+           && sceneToDevice.type() <= QTransform::TxScale;
 }
 
 // The whole pixels [from, from + n) of a line of n pixels centred on c.
@@ -392,9 +392,11 @@ struct CrispPiece
 // The run in whole device pixels: each piece between its rounded ends, n pixels thick, and a
 // square of n × n where two pieces meet at a right angle; a dashed run keeps its phase along
 // the pieces and fills a corner square where a dash passes the corner.
-void fillCrispRun(QPainter &painter, const VisibleRun &run, const EdgeLook &look)
+using CrispRects = QVarLengthArray<QRect, 32>;
+
+void appendCrispRects(CrispRects &rects, const VisibleRun &run, const EdgeLook &look,
+                      const QTransform &t)
 {
-    const QTransform t = painter.worldTransform();
     const double scale = std::sqrt(std::abs(t.m11() * t.m22()));
     const int n = std::max(1, roundToPixel(look.width * scale));
     QVarLengthArray<CrispPiece, 8> pieces;
@@ -414,7 +416,6 @@ void fillCrispRun(QPainter &painter, const VisibleRun &run, const EdgeLook &look
         covered += len;
         from = to;
     }
-    QVarLengthArray<QRect, 32> rects;
     const auto addSpan = [&](const CrispPiece &piece, double u0, double u1) {
         const QPointF p0 = piece.a + (piece.b - piece.a) * u0;
         const QPointF p1 = piece.a + (piece.b - piece.a) * u1;
@@ -466,21 +467,65 @@ void fillCrispRun(QPainter &painter, const VisibleRun &run, const EdgeLook &look
             rects.append(QRect(x, y, n, n));
         }
     }
-    if (rects.isEmpty())
-        return;
-    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    const QPen pen = painter.pen();
-    const QBrush brush = painter.brush();
-    painter.setWorldTransform(QTransform());
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(look.line);
-    painter.drawRects(rects.constData(), int(rects.size()));
-    painter.setBrush(brush);
-    painter.setPen(pen);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
-    painter.setWorldTransform(t);
 }
+
+} // namespace
+
+// The painter's state for filling whole device pixels, set for a while and then given back.
+class DeviceSpace
+{
+public:
+    explicit DeviceSpace(QPainter &painter)
+        : m_painter(painter)
+        , m_transform(painter.worldTransform())
+        , m_antialiased(painter.testRenderHint(QPainter::Antialiasing))
+        , m_pen(painter.pen())
+        , m_brush(painter.brush())
+    {
+        painter.setWorldTransform(QTransform());
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+    }
+    ~DeviceSpace()
+    {
+        m_painter.setBrush(m_brush);
+        m_painter.setPen(m_pen);
+        m_painter.setRenderHint(QPainter::Antialiasing, m_antialiased);
+        m_painter.setWorldTransform(m_transform);
+    }
+    DeviceSpace(const DeviceSpace &) = delete;
+    DeviceSpace &operator=(const DeviceSpace &) = delete;
+
+    const QTransform &transform() const { return m_transform; }
+    void fill(const CrispRects &rects, const QColor &color)
+    {
+        if (rects.isEmpty())
+            return;
+        if (color != m_color) {
+            m_painter.setBrush(color);
+            m_color = color;
+        }
+        m_painter.drawRects(rects.constData(), int(rects.size()));
+    }
+    void fillAntialiased(const QPolygonF &polygon, const QColor &color)
+    {
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.setBrush(color);
+        m_color = color;
+        m_painter.drawConvexPolygon(polygon);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+
+private:
+    QPainter &m_painter;
+    QTransform m_transform;
+    bool m_antialiased;
+    QPen m_pen;
+    QBrush m_brush;
+    QColor m_color;
+};
+
+namespace {
 
 void paintArrowHead(QPainter &painter, const QPolygonF &head, const EdgeLook &look,
                     const QRectF *area)
@@ -498,59 +543,77 @@ void paintArrowHead(QPainter &painter, const QPolygonF &head, const EdgeLook &lo
 
 } // namespace
 
-void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &look,
-                   const PaintStyle &style, bool glow, const QRectF *area)
+namespace {
+
+// What both painting paths need of one line: its arrowhead, the polyline stopped inside the
+// arrowhead, and the runs of it near the painted area.
+struct PreparedLine
 {
-    if (points.size() < 2)
-        return;
-    const QPolygonF head = arrowHead(points, look, style);
+    QPolygonF head;
+    QVarLengthArray<QPointF, 8> line;
+    QVarLengthArray<VisibleRun, 2> runs;
+
+    PointSpan points() const { return {line.constData(), size_t(line.size())}; }
+};
+
+PreparedLine prepareLine(const Polyline &points, const EdgeLook &look, const PaintStyle &style,
+                         const QRectF *area)
+{
+    PreparedLine p;
+    p.head = arrowHead(points, look, style);
     // The stroke stops inside the arrowhead, so that its width never shows beside the point.
-    QVarLengthArray<QPointF, 8> line(points.cbegin(), points.cend());
-    const QPointF tip = line.last();
-    const QPointF base = (head.at(1) + head.at(2)) / 2;
+    p.line.append(points.constData(), points.size());
+    const QPointF tip = p.line.last();
+    const QPointF base = (p.head.at(1) + p.head.at(2)) / 2;
     const QPointF back = base - tip;
     const double headLen = std::hypot(back.x(), back.y());
-    const QPointF last = line.at(line.size() - 2);
+    const QPointF last = p.line.at(p.line.size() - 2);
     const double segLen = std::hypot(tip.x() - last.x(), tip.y() - last.y());
     if (segLen > headLen && headLen > 0)
-        line.last() = tip + back * 0.5;
+        p.line.last() = tip + back * 0.5;
 
     std::optional<QRectF> grown;
     if (area) {
         const double margin = look.width + 20;
         grown = area->adjusted(-margin, -margin, margin, margin);
     }
-    const PointSpan linePoints(line.constData(), size_t(line.size()));
-    const QVarLengthArray<VisibleRun, 2> runs = visibleRuns(linePoints, grown ? &*grown : nullptr);
+    p.runs = visibleRuns(p.points(), grown ? &*grown : nullptr);
+    return p;
+}
 
-    if (glow && style.states) {
-        // Two canvas shadows: orange of blur 8, white of blur 2, drawn as widening halos.
-        static const struct
-        {
-            double extra;
-            int alpha;
-        } halos[] = {{14, 30}, {10, 50}, {6, 80}, {3, 120}};
-        for (const VisibleRun &run : runs) {
-            const QPainterPath path = pathOf(run);
-            for (const auto &halo : halos) {
-                QPen pen(QColor(255, 60, 0, halo.alpha), look.width + halo.extra);
-                pen.setCapStyle(Qt::RoundCap);
-                pen.setJoinStyle(Qt::RoundJoin);
-                painter.strokePath(path, pen);
-            }
-            QPen white(QColor(255, 255, 255, 170), look.width + 2);
-            white.setJoinStyle(Qt::RoundJoin);
-            painter.strokePath(path, white);
+void paintGlow(QPainter &painter, const PreparedLine &p, const EdgeLook &look)
+{
+    // Two canvas shadows: orange of blur 8, white of blur 2, drawn as widening halos.
+    static const struct
+    {
+        double extra;
+        int alpha;
+    } halos[] = {{14, 30}, {10, 50}, {6, 80}, {3, 120}};
+    for (const VisibleRun &run : p.runs) {
+        const QPainterPath path = pathOf(run);
+        for (const auto &halo : halos) {
+            QPen pen(QColor(255, 60, 0, halo.alpha), look.width + halo.extra);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.strokePath(path, pen);
         }
+        QPen white(QColor(255, 255, 255, 170), look.width + 2);
+        white.setJoinStyle(Qt::RoundJoin);
+        painter.strokePath(path, white);
     }
+}
 
-    const bool alongAxes = look.line.alpha() == 255 && axisAligned(linePoints, painter);
-    if (alongAxes && drawsCrisp(painter, style)) {
-        for (const VisibleRun &run : runs)
-            fillCrispRun(painter, run, look);
-        paintArrowHead(painter, head, look, area);
-        return;
-    }
+// Whether the line is drawn in whole device pixels: along the axes, opaque, on a raster device.
+bool crispLine(const QPainter &painter, const QTransform &sceneToDevice, const PreparedLine &p,
+               const EdgeLook &look, const PaintStyle &style)
+{
+    return look.line.alpha() == 255 && axisAligned(p.points(), sceneToDevice)
+           && drawsCrisp(painter, sceneToDevice, style);
+}
+
+// The line stroked in scheme units: along the axes as straight pieces, otherwise as a path.
+void strokeLine(QPainter &painter, const PreparedLine &p, const EdgeLook &look)
+{
     QPen pen(look.line, look.width);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
@@ -560,21 +623,132 @@ void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &lo
         pattern.append(d / look.width);
     if (!pattern.isEmpty())
         pen.setDashPattern(pattern);
-    if (alongAxes) {
+    if (look.line.alpha() == 255 && axisAligned(p.points(), painter.worldTransform())) {
         // Opaque, so the pieces overlapping at the corners look as one line.
         const QPen saved = painter.pen();
-        for (const VisibleRun &run : runs)
+        for (const VisibleRun &run : p.runs)
             strokeAsLines(painter, run, look, pen);
         painter.setPen(saved);
     } else {
-        for (const VisibleRun &run : runs) {
+        for (const VisibleRun &run : p.runs) {
             if (!pattern.isEmpty())
                 pen.setDashOffset(run.offset / look.width);
             painter.strokePath(pathOf(run), pen);
         }
     }
+}
 
-    paintArrowHead(painter, head, look, area);
+} // namespace
+
+void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &look,
+                   const PaintStyle &style, bool glow, const QRectF *area)
+{
+    if (points.size() < 2)
+        return;
+    const PreparedLine p = prepareLine(points, look, style, area);
+    if (glow && style.states)
+        paintGlow(painter, p, look);
+    if (crispLine(painter, painter.worldTransform(), p, look, style)) {
+        DeviceSpace device(painter);
+        CrispRects rects;
+        for (const VisibleRun &run : p.runs)
+            appendCrispRects(rects, run, look, device.transform());
+        device.fill(rects, look.line);
+    } else {
+        strokeLine(painter, p, look);
+    }
+    paintArrowHead(painter, p.head, look, area);
+}
+
+const QImage &ArrowHeadCache::image(const QPolygonF &head, const QColor &color, double scale,
+                                    double dpr, QPointF *tipInImage)
+{
+    // The shape depends on the head's size and direction only: key it by its corners from the
+    // tip, rounded finely enough to tell the looks apart.
+    const QPointF tip = head.at(0);
+    Key key{color.rgba(), qRound64(scale * 4096), qRound64(dpr * 64), {}};
+    for (int i = 1; i < 3; ++i) {
+        key.corners[2 * i - 2] = qRound64((head.at(i).x() - tip.x()) * 64);
+        key.corners[2 * i - 1] = qRound64((head.at(i).y() - tip.y()) * 64);
+    }
+    auto it = m_images.find(key);
+    if (it == m_images.end()) {
+        if (m_images.size() >= MAX_IMAGES)
+            m_images.clear(); // pictures of earlier zoom levels
+        const QRectF bounds = head.boundingRect();
+        Entry entry;
+        entry.tip = (tip - bounds.topLeft()) * scale + QPointF(1, 1);
+        QImage image(int(std::ceil(bounds.width() * scale)) + 3,
+                     int(std::ceil(bounds.height() * scale)) + 3,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.translate(entry.tip);
+        p.scale(scale, scale);
+        p.translate(-tip);
+        p.drawConvexPolygon(head);
+        p.end();
+        image.setDevicePixelRatio(dpr);
+        entry.image = std::move(image);
+        it = m_images.insert(key, std::move(entry));
+    }
+    *tipInImage = it->tip;
+    return it->image;
+}
+
+EdgeLineBatch::EdgeLineBatch(QPainter &painter, const PaintStyle &style, ArrowHeadCache &arrows)
+    : m_painter(painter)
+    , m_style(style)
+    , m_arrows(arrows)
+{}
+
+EdgeLineBatch::~EdgeLineBatch() = default;
+
+void EdgeLineBatch::paint(const Polyline &points, const EdgeLook &look, bool glow,
+                          const QRectF *area)
+{
+    if (points.size() < 2)
+        return;
+    const QTransform t = m_device ? m_device->transform() : m_painter.worldTransform();
+    const PreparedLine p = prepareLine(points, look, m_style, area);
+    if ((glow && m_style.states) || !crispLine(m_painter, t, p, look, m_style)) {
+        m_device.reset(); // back in scheme units
+        if (glow && m_style.states)
+            paintGlow(m_painter, p, look);
+        if (crispLine(m_painter, t, p, look, m_style)) {
+            DeviceSpace device(m_painter);
+            CrispRects rects;
+            for (const VisibleRun &run : p.runs)
+                appendCrispRects(rects, run, look, t);
+            device.fill(rects, look.line);
+        } else {
+            strokeLine(m_painter, p, look);
+        }
+        paintArrowHead(m_painter, p.head, look, area);
+        return;
+    }
+    if (!m_device)
+        m_device = std::make_unique<DeviceSpace>(m_painter);
+    CrispRects rects;
+    for (const VisibleRun &run : p.runs)
+        appendCrispRects(rects, run, look, t);
+    m_device->fill(rects, look.line);
+    if (area && !area->intersects(p.head.boundingRect()))
+        return;
+    // An arrowhead along an axis is copied from its picture; others are filled as polygons.
+    const QPolygonF &h = p.head;
+    const double dpr = m_painter.device()->devicePixelRatioF();
+    if (h.at(1).x() == h.at(2).x() || h.at(1).y() == h.at(2).y()) {
+        QPointF tipInImage;
+        const QImage &image = m_arrows.image(h, look.arrow, t.m11() * dpr, dpr, &tipInImage);
+        const QPointF at = t.map(h.at(0)) * dpr - tipInImage;
+        m_painter.drawImage(QPointF(std::round(at.x()) / dpr, std::round(at.y()) / dpr), image);
+    } else {
+        m_device->fillAntialiased(t.map(h), look.arrow);
+    }
 }
 
 QRectF paintedArea(const QPainter &painter)

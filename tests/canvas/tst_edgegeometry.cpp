@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <optional>
 
 using namespace Tenuro;
 using namespace Tenuro::Canvas;
@@ -70,6 +71,7 @@ private slots:
     void dashesContinueAroundCorners();
     void crispLinesFillWholePixels_data();
     void crispLinesFillWholePixels();
+    void batchPaintsAsSingleLines();
     void snap_data();
     void snap();
     void entries();
@@ -404,6 +406,63 @@ void tst_EdgeGeometry::crispLinesFillWholePixels()
     QVERIFY(inLine(right, top));
     QVERIFY(isWhite(right + 1, top));
     QVERIFY(isWhite(right, top - 1));
+}
+
+// The batch stays in device pixels and copies arrowheads; it must draw what the single-line
+// painter draws, but for the anti-aliased rims of the copied arrowheads.
+void tst_EdgeGeometry::batchPaintsAsSingleLines()
+{
+    const PaintStyle style = PaintStyle::canvas();
+    struct Line
+    {
+        Polyline points;
+        EdgeLookKind look;
+        bool glow;
+    };
+    const QList<Line> lines{
+        {{{10, 20}, {150, 20}, {150, 120}, {290, 120}}, EdgeLookKind::Ownership, false},
+        {{{10, 60}, {90, 60}, {90, 200}}, EdgeLookKind::EioOnly, false},
+        {{{300, 10}, {200, 40}, {200, 190}}, EdgeLookKind::MutualForward, false},
+        {{{20, 230}, {280, 230}}, EdgeLookKind::OwnershipEio, true},
+        {{{290, 280}, {40, 280}, {40, 250}}, EdgeLookKind::MutualEioReverse, false},
+    };
+    const auto render = [&](bool batched) {
+        QImage image(480, 450, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(1.5, 1.5);
+        ArrowHeadCache arrows;
+        std::optional<EdgeLineBatch> batch;
+        if (batched)
+            batch.emplace(painter, style, arrows);
+        for (const Line &line : lines) {
+            const EdgeLook look = edgeLook(line.look, style, false, line.glow);
+            if (batch)
+                batch->paint(line.points, look, line.glow, nullptr);
+            else
+                paintEdgeLine(painter, line.points, look, style, line.glow);
+        }
+        batch.reset();
+        // The batch gives the painter's state back.
+        if (painter.worldTransform() != QTransform::fromScale(1.5, 1.5))
+            return QImage();
+        return image;
+    };
+    const QImage single = render(false);
+    const QImage batched = render(true);
+    QVERIFY(!batched.isNull());
+    int differing = 0;
+    for (int y = 0; y < single.height(); ++y) {
+        for (int x = 0; x < single.width(); ++x) {
+            const QColor a = single.pixelColor(x, y);
+            const QColor b = batched.pixelColor(x, y);
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                             + std::abs(a.blue() - b.blue())
+                         > 60;
+        }
+    }
+    QVERIFY2(differing <= 60, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
 }
 
 void tst_EdgeGeometry::snap_data()
