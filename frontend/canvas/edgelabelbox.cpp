@@ -2,7 +2,6 @@
 
 #include "edgelabellayeritem.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -163,7 +162,7 @@ void EdgeLabelBox::setDrawing(std::optional<EdgeLabelDrawing> drawing)
     const QRectF before = paintBounds();
     m_drawing = std::move(drawing);
     m_offset = QPointF();
-    m_cache = QPixmap();
+    m_picture.invalidate();
     changed(before);
 }
 
@@ -186,41 +185,13 @@ void EdgeLabelBox::paint(QPainter &painter, bool withHandles) const
 {
     if (!m_drawing)
         return;
-    const QTransform t = painter.worldTransform();
-    const QPaintEngine *engine = painter.paintEngine();
-    if (t.type() > QTransform::TxScale || !engine || engine->type() != QPaintEngine::Raster
-        || t.m11() <= 0 || t.m22() != t.m11()) {
-        painter.translate(m_offset);
-        paintAsPrepared(painter, withHandles);
-        painter.setWorldTransform(t);
-        return;
+    // A label costs a rounded box, its text and two circles, many times the copy.
+    if (withHandles != m_pictureHandles) {
+        m_picture.invalidate();
+        m_pictureHandles = withHandles;
     }
-    // Drawn once per device scale into a picture that is then only copied: a label costs a
-    // rounded box, its text and two circles, many times the copy.
-    const double dpr = painter.device()->devicePixelRatioF();
-    const double scale = t.m11() * dpr;
-    const QRectF prepared = paintBounds().translated(-m_offset);
-    if (m_cache.isNull() || m_cacheScale != scale || m_cacheHandles != withHandles) {
-        const QSize size(int(std::ceil(prepared.width() * scale)) + 2,
-                         int(std::ceil(prepared.height() * scale)) + 2);
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHints(painter.renderHints());
-        p.scale(scale, scale);
-        p.translate(-prepared.topLeft());
-        paintAsPrepared(p, withHandles);
-        p.end();
-        m_cache = QPixmap::fromImage(std::move(image));
-        m_cache.setDevicePixelRatio(dpr);
-        m_cacheScale = scale;
-        m_cacheHandles = withHandles;
-    }
-    // At whole device pixels, as Qt places cached items.
-    const QPointF at = t.map(prepared.topLeft() + m_offset) * dpr;
-    painter.setWorldTransform(QTransform());
-    painter.drawPixmap(QPointF(std::round(at.x()) / dpr, std::round(at.y()) / dpr), m_cache);
-    painter.setWorldTransform(t);
+    m_picture.paint(painter, paintBounds().translated(-m_offset), m_offset,
+                    [&](QPainter &p) { paintAsPrepared(p, withHandles); });
 }
 
 } // namespace Tenuro::Canvas

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "devicepicture.h"
 #include "edgepainter.h"
 
 #include <model/edge.h>
-
-#include <QPixmap>
 
 #include <optional>
 
@@ -67,10 +66,9 @@ private:
     std::optional<EdgeLabelDrawing> m_drawing; // where it was prepared
     QPointF m_offset;                          // from there to where it is now
     std::optional<Source> m_source;
-    // The picture of the prepared drawing at one device scale, with or without the handles.
-    mutable QPixmap m_cache;
-    mutable double m_cacheScale = 0;
-    mutable bool m_cacheHandles = false;
+    // The prepared drawing, with or without the handles.
+    mutable DevicePicture m_picture;
+    mutable bool m_pictureHandles = false;
 };
 
 } // namespace Tenuro::Canvas

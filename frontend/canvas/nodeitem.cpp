@@ -19,8 +19,6 @@ NodeItem::NodeItem(const PaintStyle &style, ShadowCache &shadows)
 {
     setZValue(NODE_LAYER_Z);
     setAcceptHoverEvents(true);
-    // The card with its shadows is costly to paint and a moved node looks the same.
-    setCacheMode(DeviceCoordinateCache);
 }
 
 QPainterPath NodeItem::shape() const
@@ -36,8 +34,11 @@ QPainterPath NodeItem::shape() const
 
 void NodeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    paintNodeFrame(*painter, m_drawing, m_style, state(), &m_shadows);
-    paintNodeCard(*painter, m_drawing, m_style, &m_shadows);
+    // The card with its shadows is costly to paint and a moved node looks the same.
+    m_picture.paint(*painter, m_bounds, QPointF(), [this](QPainter &p) {
+        paintNodeFrame(p, m_drawing, m_style, state(), &m_shadows);
+        paintNodeCard(p, m_drawing, m_style, &m_shadows);
+    });
 }
 
 NodeDrawing NodeItem::drawing() const
@@ -55,6 +56,7 @@ void NodeItem::setDrawing(NodeDrawing drawing)
     m_drawing = std::move(drawing);
     m_bounds = nodePaintBounds(m_drawing, m_style);
     m_shape = QPainterPath();
+    m_picture.invalidate();
     m_handle->setRect(m_drawing.handle);
     update();
 }
@@ -88,6 +90,7 @@ void NodeItem::setSelected(bool selected)
         return;
     m_selected = selected;
     updateHandle();
+    m_picture.invalidate();
     update();
 }
 
@@ -96,6 +99,7 @@ void NodeItem::setHighlighted(bool highlighted)
     if (highlighted == m_highlighted)
         return;
     m_highlighted = highlighted;
+    m_picture.invalidate();
     update();
 }
 

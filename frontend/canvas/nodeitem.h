@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvasitemtypes.h"
+#include "devicepicture.h"
 #include "nodepainter.h"
 
 #include <QGraphicsItem>
@@ -63,6 +64,7 @@ private:
     bool m_selected = false;
     bool m_highlighted = false;
     bool m_hovered = false;
+    DevicePicture m_picture; // the frame and card as last painted
     ResizeHandleItem *m_handle;
 };
 
