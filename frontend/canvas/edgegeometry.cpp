@@ -208,22 +208,22 @@ double segmentLength(QPointF a, QPointF b)
 
 void routeInto(Polyline &points, QPointF a, QPointF b, const QList<QPointF> &bendPoints)
 {
-    points.clear();
-    points.reserve(bendPoints.size() + 4);
-    points.append(a);
+    points.resize(bendPoints.size() + (bendPoints.isEmpty() ? 4 : 2));
+    QPointF *out = points.data();
+    *out++ = a;
     if (!bendPoints.isEmpty()) {
         for (const QPointF &p : bendPoints)
-            points.append(QPointF(snapCoord(p.x()), snapCoord(p.y())));
+            *out++ = QPointF(snapCoord(p.x()), snapCoord(p.y()));
     } else if (std::abs(a.x() - b.x()) < ROUTE_SWITCH) {
         const double y = snapCoord((a.y() + b.y()) / 2);
-        points.append(QPointF(a.x(), y));
-        points.append(QPointF(b.x(), y));
+        *out++ = QPointF(a.x(), y);
+        *out++ = QPointF(b.x(), y);
     } else {
         const double x = snapCoord(a.x() + (b.x() - a.x()) / 2);
-        points.append(QPointF(x, a.y()));
-        points.append(QPointF(x, b.y()));
+        *out++ = QPointF(x, a.y());
+        *out++ = QPointF(x, b.y());
     }
-    points.append(b);
+    *out = b;
 }
 
 Polyline route(QPointF a, QPointF b, const QList<QPointF> &bendPoints)
@@ -353,9 +353,42 @@ EdgeRouter::EdgeRouter(const Scheme &scheme, KnownRefH knownRefH)
                 *it = {i, it->first};
         }
     }
-    m_nodes.reserve(qsizetype(scheme.nodes().size()));
-    for (const Node &node : scheme.nodes())
-        m_nodes.insert(node.id, RouteNode{&node, center(node), cardShapeOf(node.nodeShape), {}});
+    const std::vector<Node> &nodes = scheme.nodes();
+    if (nodes.empty())
+        return;
+    NodeId lastId = nodes.front().id;
+    m_firstId = lastId;
+    for (const Node &node : nodes) {
+        m_firstId = std::min(m_firstId, node.id);
+        lastId = std::max(lastId, node.id);
+    }
+    // Sparse ids (a scheme pasted together from far-apart ranges) would waste the table: those
+    // nodes are found by the scheme's own index instead.
+    if (lastId - m_firstId >= 4 * NodeId(nodes.size()) + 64)
+        return;
+    m_nodes.resize(size_t(lastId - m_firstId + 1));
+    for (const Node &node : nodes)
+        m_nodes[size_t(node.id - m_firstId)]
+            = RouteNode{&node, center(node), cardShapeOf(node.nodeShape), {}};
+}
+
+EdgeRouter::RouteNode *EdgeRouter::routeNode(NodeId id) const
+{
+    if (!m_nodes.empty()) {
+        if (id < m_firstId || id - m_firstId >= NodeId(m_nodes.size()))
+            return nullptr;
+        RouteNode &node = m_nodes[size_t(id - m_firstId)];
+        return node.node ? &node : nullptr;
+    }
+    // Without the table: one record at a time, kept for the card it may compute.
+    const Node *node = m_scheme.node(id);
+    if (!node)
+        return nullptr;
+    auto it = m_sparseNodes.find(id);
+    if (it == m_sparseNodes.end())
+        it = m_sparseNodes.insert(id,
+                                  RouteNode{node, center(*node), cardShapeOf(node->nodeShape), {}});
+    return &*it;
 }
 
 const Edge *EdgeRouter::mutualPartner(const Edge &edge) const
@@ -400,10 +433,10 @@ Polyline EdgeRouter::edgePoints(const Edge &edge) const
 
 void EdgeRouter::route(const Edge &edge, Polyline &points, bool &mutual) const
 {
-    const auto owner = m_nodes.find(edge.ownerId);
-    const auto owned = m_nodes.find(edge.ownedId);
-    const bool hasOwned = owned != m_nodes.end();
-    const QPointF a = owner != m_nodes.end() ? owner->centre : QPointF(0, 0);
+    const RouteNode *owner = routeNode(edge.ownerId);
+    RouteNode *owned = routeNode(edge.ownedId);
+    const bool hasOwned = owned != nullptr;
+    const QPointF a = owner ? owner->centre : QPointF(0, 0);
     const QPointF b = hasOwned ? owned->centre : QPointF(0, 0);
     routeInto(points, a, b, edge.bendPoints);
     mutual = mutualPartner(edge) != nullptr;

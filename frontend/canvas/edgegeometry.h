@@ -95,10 +95,14 @@ private:
         std::optional<NodeInnerMetrics> card; // computed when a line first ends on it
     };
     const NodeInnerMetrics &card(RouteNode &node) const;
+    RouteNode *routeNode(Model::NodeId id) const;
 
     const Model::Scheme &m_scheme;
     KnownRefH m_knownRefH;
-    mutable QHash<Model::NodeId, RouteNode> m_nodes;
+    // Indexed by id - m_firstId: ids are handed out in turn, so the table is nearly full.
+    mutable std::vector<RouteNode> m_nodes;
+    Model::NodeId m_firstId = 0;
+    mutable QHash<Model::NodeId, RouteNode> m_sparseNodes;
     QHash<QPair<Model::NodeId, Model::NodeId>, int> m_firstShareEdge;
     // The first two self-links with a share of each node: a self-link's partner is another one.
     QHash<Model::NodeId, QPair<int, int>> m_firstSelfShareEdges;

@@ -105,8 +105,13 @@ void SchemeCanvas::updEdge(const QString &edgeId)
 void SchemeCanvas::updEdgeWith(const Edge &edge, const EdgeRouter *router)
 {
     const auto it = m_edges.constFind(edge.id);
-    if (it == m_edges.constEnd())
-        return;
+    if (it != m_edges.constEnd())
+        updEdgeDrawing(edge, *it, router);
+}
+
+void SchemeCanvas::updEdgeDrawing(const Edge &edge, const EdgeDrawingItems &items,
+                                  const EdgeRouter *router)
+{
     // One buffer for every route: a line copies the points into its own storage.
     Polyline &points = m_routeBuffer;
     bool mutual = false;
@@ -116,18 +121,18 @@ void SchemeCanvas::updEdgeWith(const Edge &edge, const EdgeRouter *router)
         points = edgePoints(m_scheme, edge);
         mutual = mutualOwnershipPartner(edge, m_scheme.edges()) != nullptr;
     }
-    it->line->setHighlighted(false);
-    if (it->label->drawsLabelOf(edge)) {
+    items.line->setHighlighted(false);
+    if (items.label->drawsLabelOf(edge)) {
         // Same texts and width: the label only follows its line.
-        it->label->moveTo(edgeLabelAnchor(edge, points));
+        items.label->moveTo(edgeLabelAnchor(edge, points));
     } else {
         const std::optional<EdgeLabelLayout> label
             = computeEdgeLabelLayout(m_fonts.labelMetrics(), edge, points);
-        it->label->setDrawing(label ? std::optional(prepareEdgeLabelDrawing(m_fonts, edge, *label))
-                                    : std::nullopt,
-                              edge);
+        items.label->setDrawing(
+            label ? std::optional(prepareEdgeLabelDrawing(m_fonts, edge, *label)) : std::nullopt,
+            edge);
     }
-    it->line->setRoute(points, edgeLookKind(edge, mutual));
+    items.line->setRoute(points, edgeLookKind(edge, mutual));
 }
 
 void SchemeCanvas::allEdges()
@@ -140,8 +145,18 @@ void SchemeCanvas::allEdges()
     // Once for all lines and labels.
     m_edgeLayer->updateAll();
     m_labelLayer->updateAll();
-    for (const Edge &edge : m_scheme.edges())
-        updEdgeWith(edge, &router);
+    // The layers hold the drawings in the scheme's order; the index is for a scheme whose order
+    // changed behind their back.
+    const auto &lines = m_edgeLayer->lines();
+    const auto &labels = m_labelLayer->labels();
+    size_t i = 0;
+    for (const Edge &edge : m_scheme.edges()) {
+        if (i < lines.size() && lines[i]->edgeId() == edge.id && labels[i]->edgeId() == edge.id)
+            updEdgeDrawing(edge, {lines[i].get(), labels[i].get()}, &router);
+        else
+            updEdgeWith(edge, &router);
+        ++i;
+    }
     // The displayed chain is marked again over the new routes.
     for (const QString &id : std::as_const(m_highlightedEdges)) {
         if (EdgeLine *line = edgeLine(id))

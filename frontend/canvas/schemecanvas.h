@@ -100,6 +100,8 @@ private:
     };
 
     void updEdgeWith(const Model::Edge &edge, const EdgeRouter *router);
+    void updEdgeDrawing(const Model::Edge &edge, const EdgeDrawingItems &items,
+                        const EdgeRouter *router);
     void clearDrawings();
 
     Model::Scheme &m_scheme;

@@ -660,11 +660,21 @@ void tst_EdgeGeometry::batchRoutingMatchesSingle()
     }
     f.edge(3, 3, {{"isOwner", true}, {"pct", 1}});
     f.edge(3, 3, {{"isOwner", true}, {"pct", 2}});
-    const EdgeRouter router(f.scheme);
-    for (const Model::Edge &e : f.scheme.edges()) {
-        QCOMPARE(router.edgePoints(e), edgePoints(f.scheme, e));
-        QCOMPARE(router.mutualPartner(e), mutualOwnershipPartner(e, f.scheme.edges()));
-    }
+    // A link to a missing node.
+    f.edge(4, 99, {{"isOwner", true}, {"pct", 3}});
+    const auto agree = [&] {
+        const EdgeRouter router(f.scheme);
+        for (const Model::Edge &e : f.scheme.edges()) {
+            QCOMPARE(router.edgePoints(e), edgePoints(f.scheme, e));
+            QCOMPARE(router.mutualPartner(e), mutualOwnershipPartner(e, f.scheme.edges()));
+        }
+    };
+    agree();
+    // Ids far apart are looked up without the id table.
+    f.nodeAt(5000000, QPointF(900, 900), "circle");
+    f.edge(5000000, 2, {{"isOwner", true}, {"pct", 40}});
+    f.edge(2, 5000000, {{"isOwner", true}, {"pct", 30}});
+    agree();
 }
 
 QTEST_MAIN(tst_EdgeGeometry)
