@@ -11,6 +11,31 @@ namespace Tenuro::Canvas {
 namespace {
 // Rows per copied band: Qt copies a band of up to 95 rows on the painting thread.
 constexpr int BAND_ROWS = 64;
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect opaqueExtent(const QImage &image)
+{
+    int top = image.height();
+    int bottom = -1;
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width() && qAlpha(line[x]) == 0)
+            ++x;
+        if (x == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (qAlpha(line[last]) == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 void DevicePicture::paint(QPainter &painter, const QRectF &bounds, QPointF offset,
@@ -40,6 +65,7 @@ void DevicePicture::paint(QPainter &painter, const QRectF &bounds, QPointF offse
         p.end();
         image.setDevicePixelRatio(dpr);
         m_image = std::move(image);
+        m_visible = opaqueExtent(m_image);
         m_scale = scale;
         m_dpr = dpr;
         m_bounds = bounds;
@@ -48,10 +74,15 @@ void DevicePicture::paint(QPainter &painter, const QRectF &bounds, QPointF offse
     const double x = std::round(at.x());
     const double y = std::round(at.y());
     painter.setWorldTransform(QTransform());
-    for (int row = 0; row < m_image.height(); row += BAND_ROWS) {
-        const int rows = std::min(BAND_ROWS, m_image.height() - row);
-        painter.drawImage(QRectF(x / dpr, (y + row) / dpr, m_image.width() / dpr, rows / dpr),
-                          m_image, QRectF(0, row, m_image.width(), rows));
+    // Only the part with paint in it: soft shadows leave wide clear margins.
+    const QRect &v = m_visible;
+    for (int row = v.top(); row <= v.bottom(); row += BAND_ROWS) {
+        const int rows = std::min(BAND_ROWS, v.bottom() + 1 - row);
+        // A view of the band, so that it takes the engine's plain copy of a whole image.
+        QImage band(m_image.constScanLine(row) + v.left() * 4, v.width(), rows,
+                    m_image.bytesPerLine(), m_image.format());
+        band.setDevicePixelRatio(dpr);
+        painter.drawImage(QPointF((x + v.left()) / dpr, (y + row) / dpr), band);
     }
     painter.setWorldTransform(t);
 }

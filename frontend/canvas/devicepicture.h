@@ -26,6 +26,7 @@ public:
 
 private:
     QImage m_image;
+    QRect m_visible; // the pixels of m_image with paint in them
     double m_scale = 0;
     double m_dpr = 0;
     QRectF m_bounds;
