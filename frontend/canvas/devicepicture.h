@@ -16,8 +16,10 @@ namespace Tenuro::Canvas {
 class DevicePicture
 {
 public:
-    // The drawing changed: the next paint draws it anew.
+    // The drawing changed, or is out of sight and its picture is let go: the next paint draws
+    // it anew.
     void invalidate() { m_image = QImage(); }
+    bool isEmpty() const { return m_image.isNull(); }
 
     // Paints what `draw` paints within `bounds` (the painter's coordinates), moved by `offset`.
     // Without a raster device or under rotation, `draw` paints directly.

@@ -45,6 +45,9 @@ public:
 
     // Paints the box, with the idle handles unless their items stand in for them.
     void paint(QPainter &painter, bool withHandles) const;
+    // The picture the box paints from is kept while the box is in sight.
+    bool hasPicture() const { return !m_picture.isEmpty(); }
+    void dropPicture() const { m_picture.invalidate(); }
 
 private:
     void changed(const QRectF &before);

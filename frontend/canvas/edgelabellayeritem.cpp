@@ -40,8 +40,11 @@ void EdgeLabelLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
         area = area.isEmpty() ? option->exposedRect : area.intersected(option->exposedRect);
     for (const auto &label : m_labels) {
         const QRectF bounds = label->paintBounds();
-        if (bounds.isEmpty() || (!area.isEmpty() && !bounds.intersects(area)))
+        if (bounds.isEmpty() || (!area.isEmpty() && !bounds.intersects(area))) {
+            // Out of sight: thousands of kept pictures would hold memory for nothing.
+            label->dropPicture();
             continue;
+        }
         label->paint(*painter, label.get() != m_hovered);
     }
 }

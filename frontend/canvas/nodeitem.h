@@ -46,6 +46,9 @@ public:
     bool isNodeSelected() const { return m_selected; }
     bool isHighlighted() const { return m_highlighted; }
     ResizeHandleItem *resizeHandle() const { return m_handle; }
+    // The picture the item paints from is kept while the item is in sight.
+    bool hasPicture() const { return !m_picture.isEmpty(); }
+    void dropPicture() { m_picture.invalidate(); }
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;

@@ -273,6 +273,18 @@ void SchemeCanvas::cleared()
     clearDrawings();
 }
 
+void SchemeCanvas::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawForeground(painter, rect);
+    // The cards just painted keep their pictures; those out of sight let them go, as a cache
+    // with a budget would, so that panning over a large scheme at a high zoom holds no more
+    // than what is on screen.
+    for (NodeItem *item : std::as_const(m_nodes)) {
+        if (item->hasPicture() && !item->sceneBoundingRect().intersects(rect))
+            item->dropPicture();
+    }
+}
+
 void SchemeCanvas::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);

@@ -91,6 +91,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
     struct EdgeDrawingItems

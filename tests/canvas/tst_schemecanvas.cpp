@@ -96,6 +96,7 @@ private slots:
     void movedDrawingsFollowChanges();
     void stackingOrder();
     void labelHandlesTakeThePointer();
+    void picturesKeptOnlyInSight();
 };
 
 void tst_SchemeCanvas::rendersFixedScheme()
@@ -399,6 +400,42 @@ void tst_SchemeCanvas::labelHandlesTakeThePointer()
     QTest::mouseMove(canvas.viewport(), QPoint(2, 2));
     QTRY_VERIFY(!left->isVisible());
     QVERIFY(!canvas.labelLayer()->hoveredLabel());
+}
+
+void tst_SchemeCanvas::picturesKeptOnlyInSight()
+{
+    Model::Scheme scheme;
+    SchemeCanvas canvas(scheme);
+    scheme.setObserver(&canvas);
+    fillScheme(scheme);
+    canvas.resize(500, 400);
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    canvas.setTransform(QTransform::fromScale(1.5, 1.5));
+    const auto inSight = [&](QRectF box) {
+        return canvas.mapToScene(canvas.viewport()->rect()).boundingRect().intersects(box);
+    };
+    const auto check = [&] {
+        for (const Model::Node &node : scheme.nodes()) {
+            const NodeItem *item = canvas.nodeItem(node.id);
+            QCOMPARE(item->hasPicture(), inSight(item->sceneBoundingRect()));
+        }
+        for (const Model::Edge &edge : scheme.edges()) {
+            const EdgeLabelBox *label = canvas.edgeLabel(edge.id);
+            QCOMPARE(label->hasPicture(), label->hasLabel() && inSight(label->paintBounds()));
+        }
+    };
+    canvas.centerOn(canvas.nodeItem(1)->nodeRect().center());
+    canvas.viewport()->repaint();
+    QVERIFY(canvas.nodeItem(1)->hasPicture());
+    QVERIFY(!canvas.nodeItem(8)->hasPicture());
+    check();
+    // Panning away lets the pictures left behind go.
+    canvas.centerOn(canvas.nodeItem(8)->nodeRect().center());
+    canvas.viewport()->repaint();
+    QVERIFY(!canvas.nodeItem(1)->hasPicture());
+    QVERIFY(canvas.nodeItem(8)->hasPicture());
+    check();
 }
 
 QTEST_MAIN(tst_SchemeCanvas)
