@@ -272,6 +272,32 @@ Polyline edgePoints(const Scheme &scheme, const Edge &edge)
     return points;
 }
 
+bool clipSegmentToRect(QPointF a, QPointF b, const QRectF &r, double &u0, double &u1)
+{
+    const double d[2] = {b.x() - a.x(), b.y() - a.y()};
+    const double o[2] = {a.x(), a.y()};
+    const double mn[2] = {r.left(), r.top()};
+    const double mx[2] = {r.right(), r.bottom()};
+    u0 = 0;
+    u1 = 1;
+    for (int k = 0; k < 2; ++k) {
+        if (std::abs(d[k]) < 1e-12) {
+            if (o[k] < mn[k] || o[k] > mx[k])
+                return false;
+            continue;
+        }
+        double t0 = (mn[k] - o[k]) / d[k];
+        double t1 = (mx[k] - o[k]) / d[k];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        u0 = std::max(u0, t0);
+        u1 = std::min(u1, t1);
+        if (u0 > u1)
+            return false;
+    }
+    return true;
+}
+
 double pathLength(const Polyline &points)
 {
     double len = 0;

@@ -63,6 +63,8 @@ Polyline offsetPolyline(const Polyline &points, double delta);
 Polyline edgePointsRaw(const Model::Scheme &scheme, const Model::Edge &edge);
 Polyline edgePoints(const Model::Scheme &scheme, const Model::Edge &edge);
 
+// Liang–Barsky: the part [u0, u1] of a → b that lies inside r, or false when none does.
+bool clipSegmentToRect(QPointF a, QPointF b, const QRectF &r, double &u0, double &u1);
 double pathLength(const Polyline &points);
 QPointF pointAtT(const Polyline &points, double t);
 double closestTOnPath(const Polyline &points, double x, double y);

@@ -22,33 +22,6 @@ double squaredDistanceToSegment(QPointF p, QPointF a, QPointF b)
     const QPointF q = a + d * t - p;
     return q.x() * q.x() + q.y() * q.y();
 }
-// Liang–Barsky: whether some part of a → b lies inside r.
-bool segmentMeetsRect(QPointF a, QPointF b, const QRectF &r)
-{
-    const double d[2] = {b.x() - a.x(), b.y() - a.y()};
-    const double o[2] = {a.x(), a.y()};
-    const double lo[2] = {r.left(), r.top()};
-    const double hi[2] = {r.right(), r.bottom()};
-    double u0 = 0;
-    double u1 = 1;
-    for (int k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (o[k] < lo[k] || o[k] > hi[k])
-                return false;
-            continue;
-        }
-        double t0 = (lo[k] - o[k]) / d[k];
-        double t1 = (hi[k] - o[k]) / d[k];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        u0 = std::max(u0, t0);
-        u1 = std::min(u1, t1);
-        if (u0 > u1)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 EdgeLine::EdgeLine(EdgeLayerItem &layer, const QString &edgeId)
@@ -117,7 +90,9 @@ bool EdgeLine::touches(const QRectF &area) const
     if (m_points.size() < 2 || !m_bounds.intersects(reach))
         return false;
     for (qsizetype i = 1; i < m_points.size(); ++i) {
-        if (segmentMeetsRect(m_points[i - 1], m_points[i], reach))
+        double u0 = 0;
+        double u1 = 0;
+        if (clipSegmentToRect(m_points[i - 1], m_points[i], reach, u0, u1))
             return true;
     }
     return false;

@@ -162,33 +162,6 @@ struct VisibleRun
     double offset = 0;
 };
 
-// Liang–Barsky: the part [u0, u1] of a → b inside r, or false.
-bool clipSegment(QPointF a, QPointF b, const QRectF &r, double &u0, double &u1)
-{
-    const double d[2] = {b.x() - a.x(), b.y() - a.y()};
-    const double o[2] = {a.x(), a.y()};
-    const double mn[2] = {r.left(), r.top()};
-    const double mx[2] = {r.right(), r.bottom()};
-    u0 = 0;
-    u1 = 1;
-    for (int k = 0; k < 2; ++k) {
-        if (std::abs(d[k]) < 1e-12) {
-            if (o[k] < mn[k] || o[k] > mx[k])
-                return false;
-            continue;
-        }
-        double t0 = (mn[k] - o[k]) / d[k];
-        double t1 = (mx[k] - o[k]) / d[k];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        u0 = std::max(u0, t0);
-        u1 = std::min(u1, t1);
-        if (u0 > u1)
-            return false;
-    }
-    return true;
-}
-
 // Long links cross the whole scheme; dashing them end to end costs far more than the few
 // hundred units on screen, so only the visible runs are stroked, each with its dash phase.
 QVarLengthArray<VisibleRun, 2> visibleRuns(PointSpan line, const QRectF *area)
@@ -208,7 +181,7 @@ QVarLengthArray<VisibleRun, 2> visibleRuns(PointSpan line, const QRectF *area)
         const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
         double u0 = 0;
         double u1 = 0;
-        if (clipSegment(a, b, *area, u0, u1)) {
+        if (clipSegmentToRect(a, b, *area, u0, u1)) {
             const QPointF from = a + (b - a) * u0;
             const QPointF to = a + (b - a) * u1;
             if (!open || u0 > 0) {
@@ -274,6 +247,27 @@ bool dashOn(std::span<const qreal> dashes, double s)
 
 // The dashes of the straight piece a → b whose start lies at distance s0 along the dash pattern
 // (scheme units, starting with a dash), as lines of their own.
+// Calls dash(t0, t1) for every dash of a piece of length len whose start lies at distance s0
+// along the pattern (a positive period, starting with a dash); t0 and t1 count from the start.
+template<typename Dash>
+void forEachDash(std::span<const qreal> dashes, double period, double s0, double len, Dash dash)
+{
+    double phase = s0 - std::floor(s0 / period) * period;
+    size_t k = 0;
+    while (phase >= dashes[k]) {
+        phase -= dashes[k];
+        k = (k + 1) % dashes.size();
+    }
+    for (double t = 0; t < len;) {
+        const double next = std::min(len, t + dashes[k] - phase);
+        if (k % 2 == 0 && next > t)
+            dash(t, next);
+        t = next;
+        phase = 0;
+        k = (k + 1) % dashes.size();
+    }
+}
+
 void appendDashes(QVarLengthArray<QLineF, 32> &out, QPointF a, QPointF b, double s0,
                   const QList<qreal> &dashes)
 {
@@ -287,27 +281,16 @@ void appendDashes(QVarLengthArray<QLineF, 32> &out, QPointF a, QPointF b, double
         return;
     }
     const QPointF dir = d / len;
-    double phase = s0 - std::floor(s0 / period) * period;
-    qsizetype k = 0;
-    while (phase >= dashes[k]) {
-        phase -= dashes[k];
-        k = (k + 1) % dashes.size();
-    }
-    for (double t = 0; t < len;) {
-        const double next = std::min(len, t + dashes[k] - phase);
-        if (k % 2 == 0 && next > t)
-            out.append(QLineF(a + dir * t, a + dir * next));
-        t = next;
-        phase = 0;
-        k = (k + 1) % dashes.size();
-    }
+    forEachDash({dashes.constData(), size_t(dashes.size())}, period, s0, len,
+                [&](double t0, double t1) { out.append(QLineF(a + dir * t0, a + dir * t1)); });
 }
 
 // The run as straight pieces for the raster engine's line rasterizer, which costs a fraction of
 // outlining the path; a dashed run is cut into its dashes here, as the rasterizer draws only
-// solid lines and the engine's own dashing outlines every dash. A mitred right-angled corner is the square of the line's width around the
-// corner point: the piece arriving there runs on by half the width (for a dashed line only where
-// the dash passes the corner, as the dashed path would be mitred only there).
+// solid lines and the engine's own dashing outlines every dash. A mitred right-angled corner is
+// the square of the line's width around the corner point: the piece arriving there runs on by
+// half the width (for a dashed line only where the dash passes the corner, as the dashed path
+// would be mitred only there).
 void strokeAsLines(QPainter &painter, const VisibleRun &run, const EdgeLook &look, QPen pen)
 {
     const auto &p = run.points;
@@ -443,20 +426,8 @@ void appendCrispRects(CrispRects &rects, const VisibleRun &run, const EdgeLook &
         if (period <= 0) {
             addSpan(piece, 0, 1);
         } else {
-            double phase = piece.start - std::floor(piece.start / period) * period;
-            qsizetype k = 0;
-            while (phase >= dashes[k]) {
-                phase -= dashes[k];
-                k = (k + 1) % dashes.size();
-            }
-            for (double s = 0; s < len;) {
-                const double next = std::min(len, s + dashes[k] - phase);
-                if (k % 2 == 0 && next > s)
-                    addSpan(piece, s / len, next / len);
-                s = next;
-                phase = 0;
-                k = (k + 1) % dashes.size();
-            }
+            forEachDash({dashes.constData(), size_t(dashes.size())}, period, piece.start, len,
+                        [&](double t0, double t1) { addSpan(piece, t0 / len, t1 / len); });
         }
         if (i + 1 < pieces.size() && pieces[i + 1].horizontal != piece.horizontal
             && (period <= 0

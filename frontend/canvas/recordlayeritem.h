@@ -1,0 +1,126 @@
+#pragma once
+
+#include "edgepainter.h"
+#include "paintstyle.h"
+
+#include <QGraphicsItem>
+#include <QHash>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace Tenuro::Canvas {
+
+// One scene item for one kind of drawing of every edge (lines, or labels), in the scheme's
+// order. A single item keeps the scene's bookkeeping for thousands of drawings out of every
+// redraw: the layer paints only the drawings that reach the exposed area and is hit only where a
+// drawing is. Record is built as Record(Layer &, edgeId) and has edgeId() and paintBounds().
+template<typename Record, typename Layer>
+class RecordLayerItem : public QGraphicsItem
+{
+public:
+    QRectF boundingRect() const override { return m_bounds; }
+    // The layer has no outline of its own: the scene asks contains() and collidesWithPath(),
+    // the latter with a rectangle of one device pixel for what lies under the pointer.
+    QPainterPath shape() const override { return {}; }
+
+    const PaintStyle &style() const { return m_style; }
+    // A new drawing above the others.
+    Record *add(const QString &edgeId)
+    {
+        remove(edgeId);
+        m_records.push_back(std::make_unique<Record>(static_cast<Layer &>(*this), edgeId));
+        Record *record = m_records.back().get();
+        m_index.insert(edgeId, record);
+        return record;
+    }
+    void remove(const QString &edgeId)
+    {
+        Record *record = m_index.take(edgeId);
+        if (!record)
+            return;
+        aboutToRemove(*record);
+        update(record->paintBounds());
+        m_records.erase(std::find_if(m_records.begin(), m_records.end(),
+                                     [record](const auto &held) { return held.get() == record; }));
+    }
+    void clear()
+    {
+        for (const auto &record : m_records)
+            aboutToRemove(*record);
+        m_index.clear();
+        m_records.clear();
+        prepareGeometryChange();
+        m_bounds = QRectF();
+    }
+    Record *record(const QString &edgeId) const { return m_index.value(edgeId); }
+    const std::vector<std::unique_ptr<Record>> &records() const { return m_records; }
+
+    // Repaints the whole layer; drawings that change before the paint add nothing to it.
+    void updateAll()
+    {
+        update();
+        m_wholeUpdatePending = true;
+    }
+
+protected:
+    explicit RecordLayerItem(const PaintStyle &style)
+        : m_style(style)
+    {
+        setFlag(ItemUsesExtendedStyleOption); // the exposed area culls the drawings
+    }
+
+    virtual void aboutToRemove(Record &) {}
+
+    // A drawing changed; `before` and `after` are its paint bounds.
+    void recordChanged(const QRectF &before, const QRectF &after)
+    {
+        if (!after.isEmpty() && !m_bounds.contains(after)) {
+            prepareGeometryChange();
+            m_bounds = m_bounds.isEmpty() ? after : m_bounds.united(after);
+        }
+        if (m_wholeUpdatePending)
+            return;
+        if (!before.isEmpty())
+            update(before);
+        if (!after.isEmpty() && after != before)
+            update(after);
+    }
+
+    // Called first by paint(): the area (scheme units) the paint reaches; empty for no limit.
+    QRectF beginPaint(const QPainter &painter, const QStyleOptionGraphicsItem *option)
+    {
+        m_wholeUpdatePending = false;
+        QRectF area = paintedArea(painter);
+        if (option && !option->exposedRect.isEmpty())
+            area = area.isEmpty() ? option->exposedRect : area.intersected(option->exposedRect);
+        return area;
+    }
+    static bool reaches(const QRectF &bounds, const QRectF &area)
+    {
+        return !bounds.isEmpty() && (area.isEmpty() || bounds.intersects(area));
+    }
+
+    // The topmost drawing for which `hit` holds, or null.
+    template<typename Hit>
+    Record *topmost(Hit hit) const
+    {
+        for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) {
+            if (hit(**it))
+                return it->get();
+        }
+        return nullptr;
+    }
+
+private:
+    const PaintStyle &m_style;
+    std::vector<std::unique_ptr<Record>> m_records;
+    QHash<QString, Record *> m_index;
+    QRectF m_bounds;                   // grows with the drawings; shrinks only when cleared
+    bool m_wholeUpdatePending = false; // set by updateAll() until the next paint
+};
+
+} // namespace Tenuro::Canvas
