@@ -709,10 +709,12 @@ void EdgeLineBatch::paint(const Polyline &points, const EdgeLook &look, bool glo
     m_device->fill(rects, look.line);
     if (area && !area->intersects(p.head.boundingRect()))
         return;
-    // An arrowhead along an axis is copied from its picture; others are filled as polygons.
+    // An arrowhead along an axis under an even scale is copied from its picture; others are
+    // filled as polygons.
     const QPolygonF &h = p.head;
     const double dpr = m_painter.device()->devicePixelRatioF();
-    if (h.at(1).x() == h.at(2).x() || h.at(1).y() == h.at(2).y()) {
+    const bool evenScale = t.m11() > 0 && t.m11() == t.m22();
+    if (evenScale && (h.at(1).x() == h.at(2).x() || h.at(1).y() == h.at(2).y())) {
         QPointF tipInImage;
         const QImage &image = m_arrows.image(h, look.arrow, t.m11() * dpr, dpr, &tipInImage);
         const QPointF at = t.map(h.at(0)) * dpr - tipInImage;

@@ -71,6 +71,7 @@ private slots:
     void dashesContinueAroundCorners();
     void crispLinesFillWholePixels_data();
     void crispLinesFillWholePixels();
+    void batchPaintsAsSingleLines_data();
     void batchPaintsAsSingleLines();
     void snap_data();
     void snap();
@@ -408,10 +409,20 @@ void tst_EdgeGeometry::crispLinesFillWholePixels()
     QVERIFY(isWhite(right, top - 1));
 }
 
+void tst_EdgeGeometry::batchPaintsAsSingleLines_data()
+{
+    QTest::addColumn<double>("sx");
+    QTest::addColumn<double>("sy");
+    QTest::newRow("even scale") << 1.5 << 1.5;
+    QTest::newRow("uneven scale: arrowheads filled") << 1.5 << 1.2;
+}
+
 // The batch stays in device pixels and copies arrowheads; it must draw what the single-line
 // painter draws, but for the anti-aliased rims of the copied arrowheads.
 void tst_EdgeGeometry::batchPaintsAsSingleLines()
 {
+    QFETCH(double, sx);
+    QFETCH(double, sy);
     const PaintStyle style = PaintStyle::canvas();
     struct Line
     {
@@ -431,7 +442,7 @@ void tst_EdgeGeometry::batchPaintsAsSingleLines()
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(1.5, 1.5);
+        painter.scale(sx, sy);
         ArrowHeadCache arrows;
         std::optional<EdgeLineBatch> batch;
         if (batched)
@@ -445,7 +456,7 @@ void tst_EdgeGeometry::batchPaintsAsSingleLines()
         }
         batch.reset();
         // The batch gives the painter's state back.
-        if (painter.worldTransform() != QTransform::fromScale(1.5, 1.5))
+        if (painter.worldTransform() != QTransform::fromScale(sx, sy))
             return QImage();
         return image;
     };
