@@ -20,7 +20,7 @@ std::optional<QPointF> segmentAabbEntry(double x0, double y0, double x1, double 
 {
     const double dx = x1 - x0;
     const double dy = y1 - y0;
-    if (std::hypot(dx, dy) < 1e-9)
+    if (dx * dx + dy * dy < 1e-18)
         return std::nullopt;
     double u0 = 0;
     double u1 = 1;
@@ -60,17 +60,19 @@ std::optional<QPointF> segmentCircleEntry(double x0, double y0, double x1, doubl
     if (disc < 0)
         return std::nullopt;
     const double sq = std::sqrt(disc);
-    QList<double> roots;
+    // The roots on the segment, nearer first; the first one past the start wins.
+    double roots[2];
+    int count = 0;
     for (const double root : {(-b - sq) / (2 * a), (-b + sq) / (2 * a)}) {
         if (root >= -1e-7 && root <= 1 + 1e-7)
-            roots.append(root);
+            roots[count++] = root;
     }
-    if (roots.isEmpty())
+    if (count == 0)
         return std::nullopt;
-    double t = roots.first();
-    for (const double root : std::as_const(roots)) {
-        if (root >= 1e-7) {
-            t = root;
+    double t = roots[0];
+    for (int i = 0; i < count; ++i) {
+        if (roots[i] >= 1e-7) {
+            t = roots[i];
             break;
         }
     }
@@ -98,7 +100,7 @@ std::optional<SegmentHit> segSegT(QPointF p0, QPointF p1, QPointF q0, QPointF q1
 std::optional<QPointF> segmentDiamondEntry(double x0, double y0, double x1, double y1, double tx,
                                            double ty, double cw, double ch)
 {
-    if (std::hypot(x1 - x0, y1 - y0) < 1e-9)
+    if ((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) < 1e-18)
         return std::nullopt;
     const QPointF corners[]
         = {{tx + cw / 2, ty}, {tx + cw, ty + ch / 2}, {tx + cw / 2, ty + ch}, {tx, ty + ch / 2}};
