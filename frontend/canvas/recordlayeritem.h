@@ -78,7 +78,10 @@ protected:
     // A drawing changed; `before` and `after` are its paint bounds.
     void recordChanged(const QRectF &before, const QRectF &after)
     {
-        if (!after.isEmpty() && !m_bounds.contains(after)) {
+        // Drawings' bounds are normalised: four comparisons tell whether the layer must grow.
+        if (!after.isEmpty()
+            && (m_bounds.isEmpty() || after.left() < m_bounds.left() || after.top() < m_bounds.top()
+                || after.right() > m_bounds.right() || after.bottom() > m_bounds.bottom())) {
             prepareGeometryChange();
             m_bounds = m_bounds.isEmpty() ? after : m_bounds.united(after);
         }
