@@ -69,12 +69,17 @@ bool NodeItem::drawsContentOf(const Model::Node &node) const
 void NodeItem::updateFrom(const NodeFontMetrics &fonts, const Model::Node &node)
 {
     if (drawsContentOf(node)) {
-        setPos(node.x - m_drawn.x, node.y - m_drawn.y);
+        followMove(node);
         return;
     }
     setDrawing(prepareNodeDrawing(fonts, node, m_style));
     m_drawn = node;
     m_hasDrawing = true;
+}
+
+void NodeItem::followMove(const Model::Node &node)
+{
+    setPos(node.x - m_drawn.x, node.y - m_drawn.y);
 }
 
 NodeState NodeItem::state() const

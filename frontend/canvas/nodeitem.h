@@ -39,6 +39,8 @@ public:
     // Redraws the item for the node's current fields: a node that only moved keeps its prepared
     // drawing and only the item moves; any other change prepares the drawing anew.
     void updateFrom(const NodeFontMetrics &fonts, const Model::Node &node);
+    // updateFrom() for a node that drawsContentOf() already found unchanged but for its place.
+    void followMove(const Model::Node &node);
 
     NodeState state() const;
     void setSelected(bool selected);

@@ -79,8 +79,11 @@ void SchemeCanvas::updNode(NodeId id)
     if (!node || !item)
         return;
     // Layout depends on the fields the item compares; a node that only moved is laid out.
-    if (!item->drawsContentOf(*node))
-        Model::layout(m_fonts, *node);
+    if (item->drawsContentOf(*node)) {
+        item->followMove(*node);
+        return;
+    }
+    Model::layout(m_fonts, *node);
     item->updateFrom(m_fonts, *node);
 }
 
