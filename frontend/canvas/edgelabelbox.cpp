@@ -78,7 +78,7 @@ QRectF EdgeLabelBox::box() const
     return QRectF(l.left, l.top, l.w, l.h).translated(m_offset);
 }
 
-QRectF EdgeLabelBox::paintBounds() const
+QRectF EdgeLabelBox::computePaintBounds() const
 {
     const QRectF b = box();
     if (b.isEmpty())
@@ -139,8 +139,9 @@ void EdgeLabelBox::moveTo(QPointF anchor)
     const QPointF offset = anchor - m_drawing->layout.anchor;
     if (offset == m_offset)
         return;
-    const QRectF before = paintBounds();
+    const QRectF before = m_paintBounds;
     m_offset = offset;
+    m_paintBounds = m_preparedBounds.translated(offset);
     changed(before);
 }
 
@@ -162,6 +163,8 @@ void EdgeLabelBox::setDrawing(std::optional<EdgeLabelDrawing> drawing)
     const QRectF before = paintBounds();
     m_drawing = std::move(drawing);
     m_offset = QPointF();
+    m_preparedBounds = computePaintBounds();
+    m_paintBounds = m_preparedBounds;
     m_picture.invalidate();
     changed(before);
 }
@@ -190,7 +193,7 @@ void EdgeLabelBox::paint(QPainter &painter, bool withHandles) const
         m_picture.invalidate();
         m_pictureHandles = withHandles;
     }
-    m_picture.paint(painter, paintBounds().translated(-m_offset), m_offset,
+    m_picture.paint(painter, m_preparedBounds, m_offset,
                     [&](QPainter &p) { paintAsPrepared(p, withHandles); });
 }
 

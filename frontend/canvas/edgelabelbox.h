@@ -26,7 +26,7 @@ public:
     // The box in scheme units; empty without a label.
     QRectF box() const;
     // The box with room for the handles; empty without a label.
-    QRectF paintBounds() const;
+    QRectF paintBounds() const { return m_paintBounds; }
     // The centre of the left (0) or right (1) width handle, in scheme units.
     QPointF handleCentre(int side) const;
     // Whether the point lies on the rounded box or on a handle.
@@ -51,6 +51,7 @@ public:
 
 private:
     void changed(const QRectF &before);
+    QRectF computePaintBounds() const;
     void paintAsPrepared(QPainter &painter, bool withHandles) const;
 
     // The edge fields the label's texts and width follow.
@@ -68,6 +69,8 @@ private:
     QString m_edgeId;
     std::optional<EdgeLabelDrawing> m_drawing; // where it was prepared
     QPointF m_offset;                          // from there to where it is now
+    QRectF m_preparedBounds;                   // paintBounds() where it was prepared
+    QRectF m_paintBounds;                      // kept with the offset: layers cull by it
     std::optional<Source> m_source;
     // The prepared drawing, with or without the handles.
     mutable DevicePicture m_picture;
