@@ -18,7 +18,11 @@ class DevicePicture
 public:
     // The drawing changed, or is out of sight and its picture is let go: the next paint draws
     // it anew.
-    void invalidate() { m_image = QImage(); }
+    void invalidate()
+    {
+        if (!m_image.isNull())
+            m_image = QImage();
+    }
     bool isEmpty() const { return m_image.isNull(); }
 
     // Paints what `draw` paints within `bounds` (the painter's coordinates), moved by `offset`.
