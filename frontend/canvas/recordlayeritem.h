@@ -102,9 +102,14 @@ protected:
             area = area.isEmpty() ? option->exposedRect : area.intersected(option->exposedRect);
         return area;
     }
+    // Whether a drawing's bounds meet the painted area; inline, as every drawing is asked.
     static bool reaches(const QRectF &bounds, const QRectF &area)
     {
-        return !bounds.isEmpty() && (area.isEmpty() || bounds.intersects(area));
+        if (bounds.isEmpty())
+            return false;
+        return area.isEmpty()
+               || (bounds.left() < area.right() && area.left() < bounds.right()
+                   && bounds.top() < area.bottom() && area.top() < bounds.bottom());
     }
 
     // The topmost drawing for which `hit` holds, or null.
