@@ -611,24 +611,39 @@ void strokeLine(QPainter &painter, const PreparedLine &p, const EdgeLook &look)
 
 } // namespace
 
+namespace {
+
+void fillCrisp(DeviceSpace &device, const PreparedLine &p, const EdgeLook &look)
+{
+    CrispRects rects;
+    for (const VisibleRun &run : p.runs)
+        appendCrispRects(rects, run, look, device.transform());
+    device.fill(rects, look.line);
+}
+
+// The prepared line on its own, in the painter's scheme units.
+void paintPreparedLine(QPainter &painter, const PreparedLine &p, const EdgeLook &look,
+                       const PaintStyle &style, bool glow, const QRectF *area)
+{
+    if (glow && style.states)
+        paintGlow(painter, p, look);
+    if (crispLine(painter, painter.worldTransform(), p, look, style)) {
+        DeviceSpace device(painter);
+        fillCrisp(device, p, look);
+    } else {
+        strokeLine(painter, p, look);
+    }
+    paintArrowHead(painter, p.head, look, area);
+}
+
+} // namespace
+
 void paintEdgeLine(QPainter &painter, const Polyline &points, const EdgeLook &look,
                    const PaintStyle &style, bool glow, const QRectF *area)
 {
     if (points.size() < 2)
         return;
-    const PreparedLine p = prepareLine(points, look, style, area);
-    if (glow && style.states)
-        paintGlow(painter, p, look);
-    if (crispLine(painter, painter.worldTransform(), p, look, style)) {
-        DeviceSpace device(painter);
-        CrispRects rects;
-        for (const VisibleRun &run : p.runs)
-            appendCrispRects(rects, run, look, device.transform());
-        device.fill(rects, look.line);
-    } else {
-        strokeLine(painter, p, look);
-    }
-    paintArrowHead(painter, p.head, look, area);
+    paintPreparedLine(painter, prepareLine(points, look, style, area), look, style, glow, area);
 }
 
 const QImage &ArrowHeadCache::image(const QPolygonF &head, const QColor &color, double scale,
@@ -687,26 +702,12 @@ void EdgeLineBatch::paint(const Polyline &points, const EdgeLook &look, bool glo
     const PreparedLine p = prepareLine(points, look, m_style, area);
     if ((glow && m_style.states) || !crispLine(m_painter, t, p, look, m_style)) {
         m_device.reset(); // back in scheme units
-        if (glow && m_style.states)
-            paintGlow(m_painter, p, look);
-        if (crispLine(m_painter, t, p, look, m_style)) {
-            DeviceSpace device(m_painter);
-            CrispRects rects;
-            for (const VisibleRun &run : p.runs)
-                appendCrispRects(rects, run, look, t);
-            device.fill(rects, look.line);
-        } else {
-            strokeLine(m_painter, p, look);
-        }
-        paintArrowHead(m_painter, p.head, look, area);
+        paintPreparedLine(m_painter, p, look, m_style, glow, area);
         return;
     }
     if (!m_device)
         m_device = std::make_unique<DeviceSpace>(m_painter);
-    CrispRects rects;
-    for (const VisibleRun &run : p.runs)
-        appendCrispRects(rects, run, look, t);
-    m_device->fill(rects, look.line);
+    fillCrisp(*m_device, p, look);
     if (area && !area->intersects(p.head.boundingRect()))
         return;
     // An arrowhead along an axis under an even scale is copied from its picture; others are
