@@ -34,14 +34,12 @@ EdgeLook EdgeLine::currentLook() const
     return edgeLook(m_look, m_layer.style(), m_selected, m_highlighted);
 }
 
-void EdgeLine::setRoute(const Polyline &points, EdgeLookKind look)
+void EdgeLine::takeRoute(Polyline &points, EdgeLookKind look)
 {
     if (points == m_points && look == m_look)
         return; // nothing to redraw
     const QRectF before = m_bounds;
-    // Into the storage the line already has: routes are redrawn many times.
-    m_points.resize(points.size());
-    std::copy(points.cbegin(), points.cend(), m_points.begin());
+    m_points.swap(points);
     m_look = look;
     updateBounds();
     m_layer.lineChanged(before, m_bounds);

@@ -20,7 +20,9 @@ public:
     const Polyline &points() const { return m_points; }
     EdgeLookKind lookKind() const { return m_look; }
     EdgeLook currentLook() const;
-    void setRoute(const Polyline &points, EdgeLookKind look);
+    // Takes the route's points and leaves the line's previous storage in `points`, to be
+    // filled by the next route.
+    void takeRoute(Polyline &points, EdgeLookKind look);
 
     void setSelected(bool selected);
     void setHighlighted(bool highlighted);
