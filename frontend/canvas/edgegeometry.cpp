@@ -364,15 +364,15 @@ double closestTOnPath(const Polyline &points, double x, double y)
 EdgeRouter::EdgeRouter(const Scheme &scheme, KnownRefH knownRefH)
     : m_scheme(scheme)
     , m_knownRefH(std::move(knownRefH))
+    , m_firstShareEdge(scheme.edges().size())
 {
     const std::vector<Edge> &edges = scheme.edges();
-    m_firstShareEdge.reserve(qsizetype(edges.size()));
     // Walked backwards: insert replaces, so the first edge of each direction stays.
     for (int i = int(edges.size()) - 1; i >= 0; --i) {
         const Edge &edge = edges[size_t(i)];
         if (!isMutualCandidate(edge))
             continue;
-        m_firstShareEdge.insert({edge.ownerId, edge.ownedId}, i);
+        m_firstShareEdge.insert(edge.ownerId, edge.ownedId, i);
         if (edge.ownerId == edge.ownedId) {
             const auto it = m_firstSelfShareEdges.find(edge.ownerId);
             if (it == m_firstSelfShareEdges.end())
@@ -424,7 +424,7 @@ const Edge *EdgeRouter::mutualPartner(const Edge &edge) const
     if (!isMutualCandidate(edge))
         return nullptr;
     if (edge.ownerId != edge.ownedId) {
-        const int i = m_firstShareEdge.value({edge.ownedId, edge.ownerId}, -1);
+        const int i = m_firstShareEdge.value(edge.ownedId, edge.ownerId);
         return i < 0 ? nullptr : &m_scheme.edges()[size_t(i)];
     }
     const auto it = m_firstSelfShareEdges.constFind(edge.ownerId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nodegeometry.h"
+#include "nodepairindex.h"
 
 #include <model/edge.h>
 
@@ -108,7 +109,7 @@ private:
     mutable std::vector<RouteNode> m_nodes;
     Model::NodeId m_firstId = 0;
     mutable QHash<Model::NodeId, RouteNode> m_sparseNodes;
-    QHash<QPair<Model::NodeId, Model::NodeId>, int> m_firstShareEdge;
+    NodePairIndex m_firstShareEdge;
     // The first two self-links with a share of each node: a self-link's partner is another one.
     QHash<Model::NodeId, QPair<int, int>> m_firstSelfShareEdges;
 };

@@ -170,11 +170,19 @@ NodeDrawing prepareNodeDrawing(const NodeFontMetrics &fonts, const Node &node,
     return d;
 }
 
+namespace {
+// A node compared with the copy it was drawn from usually still shares that copy's texts.
+bool sameText(const QString &a, const QString &b)
+{
+    return a.isSharedWith(b) || a == b;
+}
+} // namespace
+
 bool sameDrawingContent(const Node &a, const Node &b)
 {
-    return a.w == b.w && a.h == b.h && a.name == b.name && a.kind == b.kind && a.ogrn == b.ogrn
-           && a.inn == b.inn && a.extra == b.extra && a.colorTheme == b.colorTheme
-           && a.nodeShape == b.nodeShape;
+    return a.w == b.w && a.h == b.h && sameText(a.name, b.name) && sameText(a.kind, b.kind)
+           && sameText(a.ogrn, b.ogrn) && sameText(a.inn, b.inn) && sameText(a.extra, b.extra)
+           && sameText(a.colorTheme, b.colorTheme) && sameText(a.nodeShape, b.nodeShape);
 }
 
 NodeDrawing translatedNodeDrawing(NodeDrawing d, double dx, double dy)
