@@ -6,7 +6,7 @@ namespace Tenuro::Canvas {
 
 // QGraphicsItem::type() values of the canvas items, for qgraphicsitem_cast and hit testing.
 enum CanvasItemType {
-    NodeItemType = QGraphicsItem::UserType + 1,
+    NodeLayerItemType = QGraphicsItem::UserType + 1,
     ResizeHandleItemType,
     EdgeLayerItemType,
     EdgeLabelLayerItemType,

@@ -14,11 +14,11 @@
 
 namespace Tenuro::Canvas {
 
-// One scene item for one kind of drawing of every edge (lines, or labels), in the scheme's
+// One scene item for one kind of drawing (node cards, edge lines or labels), in the scheme's
 // order. A single item keeps the scene's bookkeeping for thousands of drawings out of every
 // redraw: the layer paints only the drawings that reach the exposed area and is hit only where a
-// drawing is. Record is built as Record(Layer &, edgeId) and has edgeId() and paintBounds().
-template<typename Record, typename Layer>
+// drawing is. Record is built as Record(Layer &, key) and has paintBounds().
+template<typename Record, typename Layer, typename Key = QString>
 class RecordLayerItem : public QGraphicsItem
 {
 public:
@@ -29,17 +29,17 @@ public:
 
     const PaintStyle &style() const { return m_style; }
     // A new drawing above the others.
-    Record *add(const QString &edgeId)
+    Record *add(const Key &key)
     {
-        remove(edgeId);
-        m_records.push_back(std::make_unique<Record>(static_cast<Layer &>(*this), edgeId));
+        remove(key);
+        m_records.push_back(std::make_unique<Record>(static_cast<Layer &>(*this), key));
         Record *record = m_records.back().get();
-        m_index.insert(edgeId, record);
+        m_index.insert(key, record);
         return record;
     }
-    void remove(const QString &edgeId)
+    void remove(const Key &key)
     {
-        Record *record = m_index.take(edgeId);
+        Record *record = m_index.take(key);
         if (!record)
             return;
         aboutToRemove(*record);
@@ -56,7 +56,7 @@ public:
         prepareGeometryChange();
         m_bounds = QRectF();
     }
-    Record *record(const QString &edgeId) const { return m_index.value(edgeId); }
+    Record *record(const Key &key) const { return m_index.value(key); }
     const std::vector<std::unique_ptr<Record>> &records() const { return m_records; }
 
     // Repaints the whole layer; drawings that change before the paint add nothing to it.
@@ -124,6 +124,11 @@ protected:
         }
         if (m_wholeUpdatePending)
             return;
+        // Past a few drawings the scene would only merge the areas into nearly all of the layer.
+        if (++m_updatesPending > WHOLE_UPDATE_AFTER) {
+            updateAll();
+            return;
+        }
         if (!before.isEmpty())
             update(before);
         if (!after.isEmpty() && after != before)
@@ -134,6 +139,7 @@ protected:
     QRectF beginPaint(const QPainter &painter, const QStyleOptionGraphicsItem *option)
     {
         m_wholeUpdatePending = false;
+        m_updatesPending = 0;
         QRectF area = paintedArea(painter);
         if (option && !option->exposedRect.isEmpty())
             area = area.isEmpty() ? option->exposedRect : area.intersected(option->exposedRect);
@@ -162,11 +168,14 @@ protected:
 
 private:
     const PaintStyle &m_style;
+    static constexpr int WHOLE_UPDATE_AFTER = 64;
+
     std::vector<std::unique_ptr<Record>> m_records;
-    QHash<QString, Record *> m_index;
+    QHash<Key, Record *> m_index;
     QRectF m_bounds;                   // grows with the drawings; shrinks only when cleared
     bool m_wholeUpdatePending = false; // set by updateAll() until the next paint
     bool m_batch = false;
+    int m_updatesPending = 0; // drawings that asked for an update since the last paint
 };
 
 } // namespace Tenuro::Canvas

@@ -2,7 +2,7 @@
 
 #include "edgelabellayeritem.h"
 #include "edgelayeritem.h"
-#include "nodeitem.h"
+#include "nodelayeritem.h"
 
 #include <QGraphicsScene>
 
@@ -33,6 +33,7 @@ SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
     , m_style(PaintStyle::canvas())
     , m_graphicsScene(new QGraphicsScene(this))
     , m_edgeLayer(new EdgeLayerItem(m_style))
+    , m_nodeLayer(new NodeLayerItem(m_style, m_shadows))
     , m_labelLayer(new EdgeLabelLayerItem(m_style))
 {
     // Items are rebuilt on every change; a BSP index would be rebuilt with them.
@@ -41,6 +42,7 @@ SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
     setScene(m_graphicsScene);
     // Added to a scene that has its view, so that the view tracks the pointer for their hovers.
     m_graphicsScene->addItem(m_edgeLayer);
+    m_graphicsScene->addItem(m_nodeLayer);
     m_graphicsScene->addItem(m_labelLayer);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
@@ -65,12 +67,10 @@ SchemeCanvas::~SchemeCanvas()
 
 void SchemeCanvas::drawNode(const Node &node)
 {
-    if (!m_nodes.contains(node.id)) {
-        auto *item = new NodeItem(m_style, m_shadows);
-        m_graphicsScene->addItem(item);
-        m_nodes.insert(node.id, item);
-        item->setSelected(m_selectedNodes.contains(node.id));
-        item->setHighlighted(m_highlightedNodes.contains(node.id));
+    if (!m_nodeLayer->card(node.id)) {
+        NodeCard *card = m_nodeLayer->add(node.id);
+        card->setSelected(m_selectedNodes.contains(node.id));
+        card->setHighlighted(m_highlightedNodes.contains(node.id));
     }
     updNode(node.id);
 }
@@ -78,16 +78,16 @@ void SchemeCanvas::drawNode(const Node &node)
 void SchemeCanvas::updNode(NodeId id)
 {
     Node *node = m_scheme.node(id);
-    NodeItem *item = m_nodes.value(id);
-    if (!node || !item)
+    NodeCard *card = m_nodeLayer->card(id);
+    if (!node || !card)
         return;
-    // Layout depends on the fields the item compares; a node that only moved is laid out.
-    if (item->drawsContentOf(*node)) {
-        item->followMove(*node);
+    // Layout depends on the fields the card compares; a node that only moved is laid out.
+    if (card->drawsContentOf(*node)) {
+        card->followMove(*node);
         return;
     }
     Model::layout(m_fonts, *node);
-    item->updateFrom(m_fonts, *node);
+    card->updateFrom(m_fonts, *node);
 }
 
 void SchemeCanvas::drawEdge(const Edge &edge)
@@ -150,8 +150,8 @@ void SchemeCanvas::allEdges()
 {
     // Nodes drawn from their current fields know their cards' heights.
     const EdgeRouter router(m_scheme, [this](const Node &node) {
-        const NodeItem *item = m_nodes.value(node.id);
-        return item && item->drawsContentOf(node) ? item->cardRefH() : -1.0;
+        const NodeCard *card = m_nodeLayer->card(node.id);
+        return card && card->drawsContentOf(node) ? card->cardRefH() : -1.0;
     });
     // Once for all lines and labels.
     m_edgeLayer->updateAll();
@@ -229,8 +229,7 @@ void SchemeCanvas::rebuild()
 
 void SchemeCanvas::clearDrawings()
 {
-    qDeleteAll(m_nodes);
-    m_nodes.clear();
+    m_nodeLayer->clear();
     m_edges.clear();
     m_edgeLayer->clear();
     m_labelLayer->clear();
@@ -239,8 +238,8 @@ void SchemeCanvas::clearDrawings()
 void SchemeCanvas::setSelectedNodes(const QSet<NodeId> &ids)
 {
     m_selectedNodes = ids;
-    for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
-        it.value()->setSelected(ids.contains(it.key()));
+    for (const auto &card : m_nodeLayer->cards())
+        card->setSelected(ids.contains(card->nodeId()));
 }
 
 void SchemeCanvas::setSelectedEdges(const QSet<QString> &ids)
@@ -253,8 +252,8 @@ void SchemeCanvas::setSelectedEdges(const QSet<QString> &ids)
 void SchemeCanvas::setHighlightedNodes(const QSet<NodeId> &ids)
 {
     m_highlightedNodes = ids;
-    for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
-        it.value()->setHighlighted(ids.contains(it.key()));
+    for (const auto &card : m_nodeLayer->cards())
+        card->setHighlighted(ids.contains(card->nodeId()));
 }
 
 void SchemeCanvas::setHighlightedEdges(const QSet<QString> &ids)
@@ -262,6 +261,11 @@ void SchemeCanvas::setHighlightedEdges(const QSet<QString> &ids)
     m_highlightedEdges = ids;
     for (auto it = m_edges.cbegin(); it != m_edges.cend(); ++it)
         it->line->setHighlighted(ids.contains(it.key()));
+}
+
+NodeCard *SchemeCanvas::nodeCard(NodeId id) const
+{
+    return m_nodeLayer->card(id);
 }
 
 EdgeLine *SchemeCanvas::edgeLine(const QString &edgeId) const
@@ -277,8 +281,8 @@ EdgeLabelBox *SchemeCanvas::edgeLabel(const QString &edgeId) const
 void SchemeCanvas::fitView()
 {
     QRectF box;
-    for (const NodeItem *item : std::as_const(m_nodes))
-        box = box.united(item->nodeRect());
+    for (const auto &card : m_nodeLayer->cards())
+        box = box.united(card->nodeRect());
     if (box.isEmpty()) {
         setTransform(QTransform());
         centerOn(0, 0);
@@ -306,7 +310,7 @@ void SchemeCanvas::nodeAdded(const Node &node)
 
 void SchemeCanvas::nodeRemoved(NodeId id)
 {
-    delete m_nodes.take(id);
+    m_nodeLayer->remove(id);
 }
 
 void SchemeCanvas::edgeAdded(const Edge &edge)
@@ -324,18 +328,6 @@ void SchemeCanvas::edgeRemoved(const QString &edgeId)
 void SchemeCanvas::cleared()
 {
     clearDrawings();
-}
-
-void SchemeCanvas::drawForeground(QPainter *painter, const QRectF &rect)
-{
-    QGraphicsView::drawForeground(painter, rect);
-    // The cards just painted keep their pictures; those out of sight let them go, as a cache
-    // with a budget would, so that panning over a large scheme at a high zoom holds no more
-    // than what is on screen.
-    for (NodeItem *item : std::as_const(m_nodes)) {
-        if (item->hasPicture() && !item->sceneBoundingRect().intersects(rect))
-            item->dropPicture();
-    }
 }
 
 void SchemeCanvas::resizeEvent(QResizeEvent *event)

@@ -21,7 +21,8 @@ class EdgeLabelLayerItem;
 class EdgeLayerItem;
 class EdgeLine;
 class EdgeRouter;
-class NodeItem;
+class NodeCard;
+class NodeLayerItem;
 
 // The drawing area of the canvas card: every node, edge line and label of one scheme, in the
 // layers edge lines < nodes < labels (< alignment guides), each layer in the scheme's order.
@@ -77,7 +78,8 @@ public:
     // centres it.
     void fitView();
 
-    NodeItem *nodeItem(Model::NodeId id) const { return m_nodes.value(id); }
+    NodeLayerItem *nodeLayer() const { return m_nodeLayer; }
+    NodeCard *nodeCard(Model::NodeId id) const;
     EdgeLayerItem *edgeLayer() const { return m_edgeLayer; }
     EdgeLine *edgeLine(const QString &edgeId) const;
     EdgeLabelLayerItem *labelLayer() const { return m_labelLayer; }
@@ -92,7 +94,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
     struct EdgeDrawingItems
@@ -125,8 +126,8 @@ private:
     ShadowCache m_shadows;
     QGraphicsScene *m_graphicsScene;
     EdgeLayerItem *m_edgeLayer;
+    NodeLayerItem *m_nodeLayer;
     EdgeLabelLayerItem *m_labelLayer;
-    QHash<Model::NodeId, NodeItem *> m_nodes;
     QHash<QString, EdgeDrawingItems> m_edges;
     RoutedEdge m_routed;                 // one edge at a time
     std::vector<RoutedEdge> m_allRouted; // allEdgesSplit(), storage kept between calls

@@ -1,7 +1,7 @@
 #include <canvas/edgelabellayeritem.h>
 #include <canvas/edgelayeritem.h>
 #include <canvas/labelhandleitem.h>
-#include <canvas/nodeitem.h>
+#include <canvas/nodelayeritem.h>
 #include <canvas/resizehandleitem.h>
 #include <canvas/schemecanvas.h>
 #include <model/scheme.h>
@@ -96,6 +96,7 @@ private slots:
     void movedDrawingsFollowChanges();
     void stackingOrder();
     void labelHandlesTakeThePointer();
+    void nodeHandleFollowsThePointer();
     void picturesKeptOnlyInSight();
 };
 
@@ -125,7 +126,7 @@ void tst_SchemeCanvas::rendersFixedScheme()
                                 int(p.y() * image.devicePixelRatio()));
     };
     const auto cardPoint = [&](Model::NodeId id, QPointF ref) {
-        return canvas.nodeItem(id)->drawing().card.map(ref);
+        return canvas.nodeCard(id)->drawing().card.map(ref);
     };
 
     // Body fills: a company in `default`, a private person in `amber`, left of the text column.
@@ -146,7 +147,7 @@ void tst_SchemeCanvas::rendersFixedScheme()
     QVERIFY(closeTo(pixel(pointAtT(highlighted->points(), 0.35)), QColor(0xff, 0x3d, 0x00), 12));
 
     // The selected node's frame line.
-    const QRectF rect7 = canvas.nodeItem(7)->drawing().rect;
+    const QRectF rect7 = canvas.nodeCard(7)->drawing().rect;
     const QColor frame = pixel(QPointF(rect7.center().x(), rect7.top()));
     QVERIFY2(frame.blue() > 200 && frame.red() < 120, qPrintable(frame.name()));
 }
@@ -164,13 +165,13 @@ void tst_SchemeCanvas::followsTheScheme()
     node->extra = QString(QStringLiteral("примечание ")).repeated(20);
     scheme.nodeChanged(7);
     QCOMPARE(node->h, 82.0 + 4 * 16);
-    QCOMPARE(canvas.nodeItem(7)->drawing().rect.height(), node->h);
+    QCOMPARE(canvas.nodeCard(7)->drawing().rect.height(), node->h);
 
     // A node that only moved is drawn exactly as if it had been prepared afresh.
     node->x += 37.5;
     node->y -= 12;
     scheme.nodeChanged(7);
-    const NodeDrawing moved = canvas.nodeItem(7)->drawing();
+    const NodeDrawing moved = canvas.nodeCard(7)->drawing();
     const NodeDrawing fresh
         = prepareNodeDrawing(canvas.fonts(), std::as_const(*node), PaintStyle::canvas());
     QCOMPARE(moved.rect, fresh.rect);
@@ -185,23 +186,27 @@ void tst_SchemeCanvas::followsTheScheme()
     QCOMPARE(node->w, 228.0);
     // The 40-character note word is cut on the rectangular card.
     bool cut = false;
-    const NodeDrawing drawing5 = canvas.nodeItem(5)->drawing();
+    const NodeDrawing drawing5 = canvas.nodeCard(5)->drawing();
     for (const NodeTextRow &row : drawing5.rows)
         cut = cut || row.text == NOTE_WORD.left(33) + QStringLiteral("…");
     QVERIFY(cut);
 
     // The resize handle shows while the node is selected.
-    QVERIFY(!canvas.nodeItem(3)->resizeHandle()->isShown());
+    QVERIFY(!canvas.nodeCard(3)->resizeHandle());
     canvas.setSelectedNodes({3});
-    QVERIFY(canvas.nodeItem(3)->resizeHandle()->isShown());
+    QVERIFY(canvas.nodeCard(3)->resizeHandle() && canvas.nodeCard(3)->resizeHandle()->isShown());
+    QCOMPARE(canvas.nodeCard(3)->resizeHandle()->rect(), canvas.nodeCard(3)->drawing().handle);
+    canvas.setSelectedNodes({});
+    QVERIFY(!canvas.nodeCard(3)->resizeHandle());
 
     // Removal and clearing take the drawings with them.
     scheme.removeNode(1);
-    QVERIFY(!canvas.nodeItem(1));
+    QVERIFY(!canvas.nodeCard(1));
     QVERIFY(!canvas.edgeLine(QStringLiteral("own")));
     QVERIFY(!canvas.edgeLabel(QStringLiteral("mutualF")));
     scheme.clear();
-    QCOMPARE(canvas.scene()->items().size(), 4); // the two layers and the idle handle items
+    QCOMPARE(canvas.scene()->items().size(), 5); // the three layers and the idle label handles
+    QVERIFY(canvas.nodeLayer()->cards().empty());
     QVERIFY(canvas.edgeLayer()->lines().empty());
     QVERIFY(canvas.labelLayer()->labels().empty());
 }
@@ -315,7 +320,7 @@ void tst_SchemeCanvas::movedDrawingsFollowChanges()
     canvas.allEdges();
 
     for (const Model::Node &node : scheme.nodes()) {
-        const NodeDrawing drawn = canvas.nodeItem(node.id)->drawing();
+        const NodeDrawing drawn = canvas.nodeCard(node.id)->drawing();
         const NodeDrawing fresh = prepareNodeDrawing(canvas.fonts(), node, PaintStyle::canvas());
         QCOMPARE(drawn.rect, fresh.rect);
         QCOMPARE(drawn.frame.boundingRect(), fresh.frame.boundingRect());
@@ -362,16 +367,11 @@ void tst_SchemeCanvas::stackingOrder()
         return hits.isEmpty() ? -1 : hits.first()->type();
     };
     const auto topNodeAt = [&](QPointF p) {
-        const QList<QGraphicsItem *> hits
-            = canvas.scene()->items(p, Qt::IntersectsItemShape, Qt::DescendingOrder);
-        for (QGraphicsItem *item : hits) {
-            if (const auto *node = qgraphicsitem_cast<NodeItem *>(item))
-                return node->nodeId();
-        }
-        return Model::NodeId(-1);
+        const NodeCard *card = canvas.nodeLayer()->nodeAt(p);
+        return card ? card->nodeId() : Model::NodeId(-1);
     };
     // The line starts under its owner's card; its label lies above whatever it covers.
-    QCOMPARE(topAt(canvas.edgeLine(id)->points().first()), int(NodeItem::Type));
+    QCOMPARE(topAt(canvas.edgeLine(id)->points().first()), int(NodeLayerItem::Type));
     QCOMPARE(topAt(canvas.edgeLabel(id)->drawing()->layout.anchor), int(EdgeLabelLayerItem::Type));
     QCOMPARE(topNodeAt(QPointF(150, 100)), Model::NodeId(9));
     // Between the cards the line takes the pointer within 9 units of itself, and only there.
@@ -388,8 +388,8 @@ void tst_SchemeCanvas::stackingOrder()
     };
     QVERIFY(layerUnder(onLine + QPointF(7, 0)));
     QVERIFY(!layerUnder(onLine + QPointF(11, 0)));
-    QVERIFY(canvas.edgeLayer()->zValue() < canvas.nodeItem(1)->zValue());
-    QVERIFY(canvas.nodeItem(1)->zValue() < canvas.labelLayer()->zValue());
+    QVERIFY(canvas.edgeLayer()->zValue() < canvas.nodeLayer()->zValue());
+    QVERIFY(canvas.nodeLayer()->zValue() < canvas.labelLayer()->zValue());
 }
 
 void tst_SchemeCanvas::labelHandlesTakeThePointer()
@@ -423,6 +423,39 @@ void tst_SchemeCanvas::labelHandlesTakeThePointer()
     QVERIFY(!canvas.labelLayer()->hoveredLabel());
 }
 
+void tst_SchemeCanvas::nodeHandleFollowsThePointer()
+{
+    Model::Scheme scheme;
+    SchemeCanvas canvas(scheme);
+    scheme.setObserver(&canvas);
+    fillScheme(scheme);
+    canvas.resize(1400, 1100);
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    canvas.fitView();
+    const NodeCard *card = canvas.nodeCard(5);
+    QVERIFY(!card->resizeHandle());
+    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(card->nodeRect().center()));
+    QTRY_VERIFY(card->resizeHandle());
+    QCOMPARE(canvas.nodeLayer()->hoveredCard(), card);
+    // Faded in, the handle item takes the pointer over itself, and its card stays the hovered
+    // one.
+    const QPointF handleCentre = card->drawing().handle.center();
+    QTRY_COMPARE(card->resizeHandle()->opacity(), 1.0);
+    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(handleCentre));
+    const QList<QGraphicsItem *> hits = canvas.scene()->items(handleCentre);
+    QVERIFY(!hits.isEmpty() && hits.first() == card->resizeHandle());
+    QVERIFY(card->resizeHandle()->isHovered());
+    QCOMPARE(canvas.nodeLayer()->hoveredCard(), card);
+    // The handle follows its node.
+    scheme.node(5)->x += 30;
+    canvas.updNode(5);
+    QCOMPARE(card->resizeHandle()->rect(), card->drawing().handle);
+    QTest::mouseMove(canvas.viewport(), QPoint(2, 2));
+    QTRY_VERIFY(!card->resizeHandle());
+    QVERIFY(!canvas.nodeLayer()->hoveredCard());
+}
+
 void tst_SchemeCanvas::picturesKeptOnlyInSight()
 {
     Model::Scheme scheme;
@@ -438,24 +471,24 @@ void tst_SchemeCanvas::picturesKeptOnlyInSight()
     };
     const auto check = [&] {
         for (const Model::Node &node : scheme.nodes()) {
-            const NodeItem *item = canvas.nodeItem(node.id);
-            QCOMPARE(item->hasPicture(), inSight(item->sceneBoundingRect()));
+            const NodeCard *item = canvas.nodeCard(node.id);
+            QCOMPARE(item->hasPicture(), inSight(item->paintBounds()));
         }
         for (const Model::Edge &edge : scheme.edges()) {
             const EdgeLabelBox *label = canvas.edgeLabel(edge.id);
             QCOMPARE(label->hasPicture(), label->hasLabel() && inSight(label->paintBounds()));
         }
     };
-    canvas.centerOn(canvas.nodeItem(1)->nodeRect().center());
+    canvas.centerOn(canvas.nodeCard(1)->nodeRect().center());
     canvas.viewport()->repaint();
-    QVERIFY(canvas.nodeItem(1)->hasPicture());
-    QVERIFY(!canvas.nodeItem(8)->hasPicture());
+    QVERIFY(canvas.nodeCard(1)->hasPicture());
+    QVERIFY(!canvas.nodeCard(8)->hasPicture());
     check();
     // Panning away lets the pictures left behind go.
-    canvas.centerOn(canvas.nodeItem(8)->nodeRect().center());
+    canvas.centerOn(canvas.nodeCard(8)->nodeRect().center());
     canvas.viewport()->repaint();
-    QVERIFY(!canvas.nodeItem(1)->hasPicture());
-    QVERIFY(canvas.nodeItem(8)->hasPicture());
+    QVERIFY(!canvas.nodeCard(1)->hasPicture());
+    QVERIFY(canvas.nodeCard(8)->hasPicture());
     check();
 }
 

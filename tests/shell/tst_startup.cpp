@@ -83,7 +83,7 @@ void tst_Startup::storedSchemeIsRestoredThroughTheHost()
 
     auto *canvas = ui->findChild<Canvas::SchemeCanvas *>();
     QVERIFY(canvas);
-    QVERIFY(canvas->nodeItem(1) && canvas->nodeItem(2));
+    QVERIFY(canvas->nodeCard(1) && canvas->nodeCard(2));
     QVERIFY(canvas->edgeLine(ui->session().scheme().edges().front().id));
 }
 
