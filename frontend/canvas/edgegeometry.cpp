@@ -451,17 +451,6 @@ const NodeInnerMetrics &EdgeRouter::card(RouteNode &node) const
     return *node.card;
 }
 
-bool EdgeRouter::prepareConcurrentRouting() const
-{
-    if (m_nodes.empty())
-        return false;
-    for (RouteNode &node : m_nodes) {
-        if (node.node)
-            card(node);
-    }
-    return true;
-}
-
 Polyline EdgeRouter::edgePoints(const Edge &edge) const
 {
     Polyline points;

@@ -87,9 +87,6 @@ public:
     // edge has a mutual partner.
     void route(const Model::Edge &edge, Polyline &points, bool &mutual) const;
     const Model::Edge *mutualPartner(const Model::Edge &edge) const;
-    // Gathers every node's card now, after which route() only reads and may run on several
-    // threads at once. False when the router looks nodes up one at a time (ids far apart).
-    bool prepareConcurrentRouting() const;
 
 private:
     // What routing needs of a node, gathered once.

@@ -53,25 +53,13 @@ void EdgeLabelLayerItem::aboutToRemove(EdgeLabelBox &label)
 void EdgeLabelLayerItem::labelChanged(const EdgeLabelBox &label, const QRectF &before,
                                       const QRectF &after)
 {
-    if (inBatch())
-        return;
     recordChanged(before, after);
-    if (&label == m_hovered)
-        followHovered();
-}
-
-void EdgeLabelLayerItem::batchEnded()
-{
-    if (m_hovered)
-        followHovered();
-}
-
-void EdgeLabelLayerItem::followHovered()
-{
-    if (m_hovered->hasLabel())
-        placeHandles();
-    else
-        setHovered(nullptr);
+    if (&label == m_hovered) {
+        if (label.hasLabel())
+            placeHandles();
+        else
+            setHovered(nullptr);
+    }
 }
 
 void EdgeLabelLayerItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)

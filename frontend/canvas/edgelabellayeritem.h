@@ -36,7 +36,6 @@ public:
 
 protected:
     void aboutToRemove(EdgeLabelBox &label) override;
-    void batchEnded() override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
@@ -44,8 +43,6 @@ protected:
 private:
     void setHovered(EdgeLabelBox *label);
     void placeHandles();
-    // The hovered label changed: its handles follow it, or go with its text.
-    void followHovered();
 
     EdgeLabelBox *m_hovered = nullptr;
     LabelHandleItem *m_handles[2];

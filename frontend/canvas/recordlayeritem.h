@@ -65,40 +65,6 @@ public:
         update();
         m_wholeUpdatePending = true;
     }
-    // updateAll(), and until endBatch() the drawings change without telling the layer, so that
-    // different drawings may change on several threads at once.
-    void beginBatch()
-    {
-        updateAll();
-        m_batch = true;
-    }
-    // The layer takes in the batch's changes: it grows over every drawing.
-    void endBatch()
-    {
-        m_batch = false;
-        double left = m_bounds.left();
-        double top = m_bounds.top();
-        double right = m_bounds.right();
-        double bottom = m_bounds.bottom();
-        bool empty = m_bounds.isEmpty();
-        for (const auto &record : m_records) {
-            const QRectF b = record->paintBounds();
-            if (b.isEmpty())
-                continue;
-            left = empty ? b.left() : std::min(left, b.left());
-            top = empty ? b.top() : std::min(top, b.top());
-            right = empty ? b.right() : std::max(right, b.right());
-            bottom = empty ? b.bottom() : std::max(bottom, b.bottom());
-            empty = false;
-        }
-        const QRectF grown = empty ? QRectF() : QRectF(QPointF(left, top), QPointF(right, bottom));
-        if (grown != m_bounds) {
-            prepareGeometryChange();
-            m_bounds = grown;
-        }
-        batchEnded();
-    }
-    bool inBatch() const { return m_batch; }
 
 protected:
     explicit RecordLayerItem(const PaintStyle &style)
@@ -108,13 +74,10 @@ protected:
     }
 
     virtual void aboutToRemove(Record &) {}
-    virtual void batchEnded() {}
 
     // A drawing changed; `before` and `after` are its paint bounds.
     void recordChanged(const QRectF &before, const QRectF &after)
     {
-        if (m_batch)
-            return;
         // Drawings' bounds are normalised: four comparisons tell whether the layer must grow.
         if (!after.isEmpty()
             && (m_bounds.isEmpty() || after.left() < m_bounds.left() || after.top() < m_bounds.top()
@@ -174,8 +137,7 @@ private:
     QHash<Key, Record *> m_index;
     QRectF m_bounds;                   // grows with the drawings; shrinks only when cleared
     bool m_wholeUpdatePending = false; // set by updateAll() until the next paint
-    bool m_batch = false;
-    int m_updatesPending = 0; // drawings that asked for an update since the last paint
+    int m_updatesPending = 0;          // drawings that asked for an update since the last paint
 };
 
 } // namespace Tenuro::Canvas

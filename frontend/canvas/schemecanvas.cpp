@@ -20,9 +20,6 @@ constexpr double FIT_MIN_ZOOM = 0.62;
 constexpr double FIT_MAX_ZOOM = 2.15;
 // The scene never grows with its items (that would scan them all on every change).
 const QRectF SCENE_RECT(-1.0e6, -1.0e6, 2.0e6, 2.0e6);
-// Below this many edges routing stays on one thread: handing work over costs more.
-constexpr size_t SPLIT_MIN_EDGES = 256;
-constexpr size_t SPLIT_CHUNK = 64;
 
 } // namespace
 
@@ -118,32 +115,26 @@ void SchemeCanvas::updEdgeWith(const Edge &edge, const EdgeRouter *router)
 void SchemeCanvas::updEdgeDrawing(const Edge &edge, const EdgeDrawingItems &items,
                                   const EdgeRouter *router)
 {
-    RoutedEdge &routed = m_routed;
+    Polyline &points = m_routeBuffer;
+    bool mutual = false;
     if (router) {
-        router->route(edge, routed.points, routed.mutual);
+        router->route(edge, points, mutual);
     } else {
-        routed.points = edgePoints(m_scheme, edge);
-        routed.mutual = mutualOwnershipPartner(edge, m_scheme.edges()) != nullptr;
+        points = edgePoints(m_scheme, edge);
+        mutual = mutualOwnershipPartner(edge, m_scheme.edges()) != nullptr;
     }
-    routed.labelFollows = items.label->drawsLabelOf(edge);
-    if (routed.labelFollows)
-        routed.labelAnchor = edgeLabelAnchor(edge, routed.points);
-    applyRoute(edge, items, routed);
-}
-
-void SchemeCanvas::applyRoute(const Edge &edge, const EdgeDrawingItems &items, RoutedEdge &routed)
-{
     items.line->setHighlighted(false);
-    if (routed.labelFollows) {
-        items.label->moveTo(routed.labelAnchor);
+    if (items.label->drawsLabelOf(edge)) {
+        // Same texts and width: the label only follows its line.
+        items.label->moveTo(edgeLabelAnchor(edge, points));
     } else {
         const std::optional<EdgeLabelLayout> label
-            = computeEdgeLabelLayout(m_fonts.labelMetrics(), edge, routed.points);
+            = computeEdgeLabelLayout(m_fonts.labelMetrics(), edge, points);
         items.label->setDrawing(
             label ? std::optional(prepareEdgeLabelDrawing(m_fonts, edge, *label)) : std::nullopt,
             edge);
     }
-    items.line->takeRoute(routed.points, edgeLookKind(edge, routed.mutual));
+    items.line->takeRoute(points, edgeLookKind(edge, mutual));
 }
 
 void SchemeCanvas::allEdges()
@@ -156,64 +147,22 @@ void SchemeCanvas::allEdges()
     // Once for all lines and labels.
     m_edgeLayer->updateAll();
     m_labelLayer->updateAll();
-    if (m_scheme.edges().size() >= SPLIT_MIN_EDGES && router.prepareConcurrentRouting()) {
-        allEdgesSplit(router);
-    } else {
-        // The layers hold the drawings in the scheme's order; the index is for a scheme whose
-        // order changed behind their back.
-        const auto &lines = m_edgeLayer->lines();
-        const auto &labels = m_labelLayer->labels();
-        size_t i = 0;
-        for (const Edge &edge : m_scheme.edges()) {
-            if (i < lines.size() && lines[i]->edgeId() == edge.id && labels[i]->edgeId() == edge.id)
-                updEdgeDrawing(edge, {lines[i].get(), labels[i].get()}, &router);
-            else
-                updEdgeWith(edge, &router);
-            ++i;
-        }
+    // The layers hold the drawings in the scheme's order; the index is for a scheme whose order
+    // changed behind their back.
+    const auto &lines = m_edgeLayer->lines();
+    const auto &labels = m_labelLayer->labels();
+    size_t i = 0;
+    for (const Edge &edge : m_scheme.edges()) {
+        if (i < lines.size() && lines[i]->edgeId() == edge.id && labels[i]->edgeId() == edge.id)
+            updEdgeDrawing(edge, {lines[i].get(), labels[i].get()}, &router);
+        else
+            updEdgeWith(edge, &router);
+        ++i;
     }
     // The displayed chain is marked again over the new routes.
     for (const QString &id : std::as_const(m_highlightedEdges)) {
         if (EdgeLine *line = edgeLine(id))
             line->setHighlighted(true);
-    }
-}
-
-void SchemeCanvas::allEdgesSplit(const EdgeRouter &router)
-{
-    const std::vector<Edge> &edges = m_scheme.edges();
-    const auto &lines = m_edgeLayer->lines();
-    const auto &labels = m_labelLayer->labels();
-    m_allRouted.resize(edges.size());
-    // Each edge has drawings of its own, and in a batch they tell their layers nothing, so
-    // edges are redrawn on two threads. A label with new texts is measured afterwards on this
-    // thread, as are the edges whose drawings are not at their place.
-    m_edgeLayer->beginBatch();
-    m_labelLayer->beginBatch();
-    m_split.run(edges.size(), SPLIT_CHUNK, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            const Edge &edge = edges[i];
-            RoutedEdge &routed = m_allRouted[i];
-            router.route(edge, routed.points, routed.mutual);
-            routed.inLayerOrder = i < lines.size() && lines[i]->edgeId() == edge.id
-                                  && labels[i]->edgeId() == edge.id;
-            routed.labelFollows = routed.inLayerOrder && labels[i]->drawsLabelOf(edge);
-            if (routed.labelFollows) {
-                routed.labelAnchor = edgeLabelAnchor(edge, routed.points);
-                applyRoute(edge, {lines[i].get(), labels[i].get()}, routed);
-            }
-        }
-    });
-    m_edgeLayer->endBatch();
-    m_labelLayer->endBatch();
-    for (size_t i = 0; i < edges.size(); ++i) {
-        RoutedEdge &routed = m_allRouted[i];
-        if (routed.labelFollows)
-            continue;
-        if (routed.inLayerOrder)
-            applyRoute(edges[i], {lines[i].get(), labels[i].get()}, routed);
-        else
-            updEdgeWith(edges[i], &router);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "nodefontmetrics.h"
 #include "paintstyle.h"
 #include "shadowcache.h"
-#include "splitwork.h"
 
 #include <model/scheme.h>
 
@@ -102,22 +101,9 @@ private:
         EdgeLabelBox *label = nullptr;
     };
 
-    // What an edge's drawings take from its new route; worked out apart from the drawings, so
-    // that routing can share the work between threads.
-    struct RoutedEdge
-    {
-        Polyline points;
-        bool mutual = false;
-        bool inLayerOrder = false; // the layers' records at the edge's place are the edge's
-        bool labelFollows = false; // the label keeps its texts and width and only moves
-        QPointF labelAnchor;
-    };
     void updEdgeWith(const Model::Edge &edge, const EdgeRouter *router);
     void updEdgeDrawing(const Model::Edge &edge, const EdgeDrawingItems &items,
                         const EdgeRouter *router);
-    void applyRoute(const Model::Edge &edge, const EdgeDrawingItems &items, RoutedEdge &routed);
-    // allEdges() for a large scheme: routes on two threads, then updates the drawings.
-    void allEdgesSplit(const EdgeRouter &router);
     void clearDrawings();
 
     Model::Scheme &m_scheme;
@@ -129,9 +115,7 @@ private:
     NodeLayerItem *m_nodeLayer;
     EdgeLabelLayerItem *m_labelLayer;
     QHash<QString, EdgeDrawingItems> m_edges;
-    RoutedEdge m_routed;                 // one edge at a time
-    std::vector<RoutedEdge> m_allRouted; // allEdgesSplit(), storage kept between calls
-    SplitWork m_split;
+    Polyline m_routeBuffer; // swapped with each line's storage, so routing allocates nothing
     QSet<Model::NodeId> m_selectedNodes;
     QSet<QString> m_selectedEdges;
     QSet<Model::NodeId> m_highlightedNodes;

@@ -258,15 +258,11 @@ void tst_SchemeCanvas::edgeStatesAndRerouting()
 void tst_SchemeCanvas::movedDrawingsFollowChanges_data()
 {
     QTest::addColumn<int>("change");
-    QTest::addColumn<int>("extraEdges");
-    QTest::newRow("node renamed") << 0 << 0;
-    QTest::newRow("note grows the card") << 1 << 0;
-    QTest::newRow("share changed") << 2 << 0;
-    QTest::newRow("label width set") << 3 << 0;
-    QTest::newRow("ЕИО mark dropped") << 4 << 0;
-    // Enough edges for routing to be shared between threads.
-    QTest::newRow("many edges, node renamed") << 0 << 400;
-    QTest::newRow("many edges, share changed") << 2 << 400;
+    QTest::newRow("node renamed") << 0;
+    QTest::newRow("note grows the card") << 1;
+    QTest::newRow("share changed") << 2;
+    QTest::newRow("label width set") << 3;
+    QTest::newRow("ЕИО mark dropped") << 4;
 }
 
 // Drawings that were only moved are reused; any other change must reach them as if they were
@@ -274,19 +270,10 @@ void tst_SchemeCanvas::movedDrawingsFollowChanges_data()
 void tst_SchemeCanvas::movedDrawingsFollowChanges()
 {
     QFETCH(int, change);
-    QFETCH(int, extraEdges);
     Model::Scheme scheme;
     SchemeCanvas canvas(scheme);
     scheme.setObserver(&canvas);
     fillScheme(scheme);
-    for (int k = 0; k < extraEdges; ++k) {
-        scheme.addEdge(Json{{"id", "extra" + std::to_string(k)},
-                            {"owner_id", 1 + k % 8},
-                            {"owned_id", 1 + (3 * k + 1) % 8},
-                            {"isOwner", k % 3 != 0},
-                            {"isEio", k % 4 == 0},
-                            {"pct", k % 100}});
-    }
     canvas.setHighlightedEdges({QStringLiteral("own")});
     canvas.allEdges();
     for (const Model::Node &node : scheme.nodes())
