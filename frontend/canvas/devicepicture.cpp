@@ -74,6 +74,11 @@ void DevicePicture::paint(QPainter &painter, const QRectF &bounds, QPointF offse
     const double x = std::round(at.x());
     const double y = std::round(at.y());
     painter.setWorldTransform(QTransform());
+    // A copy at whole pixels needs no smoothing, and without the hint the raster engine blends
+    // the rows directly instead of through its generic span path.
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // Only the part with paint in it: soft shadows leave wide clear margins.
     const QRect &v = m_visible;
     for (int row = v.top(); row <= v.bottom(); row += BAND_ROWS) {
@@ -84,6 +89,8 @@ void DevicePicture::paint(QPainter &painter, const QRectF &bounds, QPointF offse
         band.setDevicePixelRatio(dpr);
         painter.drawImage(QPointF((x + v.left()) / dpr, (y + row) / dpr), band);
     }
+    if (smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setWorldTransform(t);
 }
 

@@ -2,6 +2,8 @@
 
 #include <model/scheme.h>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -117,12 +119,19 @@ std::optional<QPointF> segmentDiamondEntry(double x0, double y0, double x1, doub
 
 CardShape cardShapeOf(const QString &nodeShape)
 {
-    if (nodeShape == u"circle")
-        return CardShape::Circle;
-    if (nodeShape == u"diamond")
-        return CardShape::Diamond;
-    if (nodeShape == u"square")
-        return CardShape::Square;
+    // Told apart by length first: asked for every node on every redraw.
+    switch (nodeShape.size()) {
+    case 6:
+        if (nodeShape == u"circle")
+            return CardShape::Circle;
+        if (nodeShape == u"square")
+            return CardShape::Square;
+        break;
+    case 7:
+        if (nodeShape == u"diamond")
+            return CardShape::Diamond;
+        break;
+    }
     return CardShape::RoundRect;
 }
 
@@ -313,7 +322,13 @@ QPointF pointAtT(const Polyline &points, double t)
     if (points.isEmpty())
         return {0, 0};
     t = std::clamp(t, 0.0, 1.0);
-    const double total = pathLength(points);
+    // Each segment measured once: every label is placed this way on every redraw.
+    QVarLengthArray<double, 16> lengths(points.size() - 1);
+    double total = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        lengths[i - 1] = segmentLength(points[i - 1], points[i]);
+        total += lengths[i - 1];
+    }
     if (total < 1e-9)
         return points.first();
     const double target = t * total;
@@ -321,7 +336,7 @@ QPointF pointAtT(const Polyline &points, double t)
     for (qsizetype i = 1; i < points.size(); ++i) {
         const QPointF a = points[i - 1];
         const QPointF b = points[i];
-        const double seg = segmentLength(a, b);
+        const double seg = lengths[i - 1];
         if (covered + seg >= target) {
             if (seg <= 0)
                 return a;

@@ -449,19 +449,24 @@ public:
     explicit DeviceSpace(QPainter &painter)
         : m_painter(painter)
         , m_transform(painter.worldTransform())
-        , m_antialiased(painter.testRenderHint(QPainter::Antialiasing))
+        , m_hints(painter.renderHints())
         , m_pen(painter.pen())
         , m_brush(painter.brush())
     {
         painter.setWorldTransform(QTransform());
+        // Arrowheads are copied at whole pixels: unsmoothed copies take the engine's direct
+        // blend.
         painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setPen(Qt::NoPen);
     }
     ~DeviceSpace()
     {
         m_painter.setBrush(m_brush);
         m_painter.setPen(m_pen);
-        m_painter.setRenderHint(QPainter::Antialiasing, m_antialiased);
+        m_painter.setRenderHint(QPainter::Antialiasing, m_hints.testFlag(QPainter::Antialiasing));
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                                m_hints.testFlag(QPainter::SmoothPixmapTransform));
         m_painter.setWorldTransform(m_transform);
     }
     DeviceSpace(const DeviceSpace &) = delete;
@@ -490,7 +495,7 @@ public:
 private:
     QPainter &m_painter;
     QTransform m_transform;
-    bool m_antialiased;
+    QPainter::RenderHints m_hints;
     QPen m_pen;
     QBrush m_brush;
     QColor m_color;
