@@ -30,20 +30,6 @@ void EdgeLabelLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
     }
 }
 
-bool EdgeLabelLayerItem::collidesWithPath(const QPainterPath &path,
-                                          Qt::ItemSelectionMode mode) const
-{
-    if (mode == Qt::ContainsItemShape || mode == Qt::ContainsItemBoundingRect)
-        return false;
-    const QRectF area = path.boundingRect();
-    return topmost([&](const EdgeLabelBox &label) { return label.touches(area); }) != nullptr;
-}
-
-EdgeLabelBox *EdgeLabelLayerItem::labelAt(QPointF point) const
-{
-    return topmost([&](const EdgeLabelBox &label) { return label.hits(point); });
-}
-
 void EdgeLabelLayerItem::aboutToRemove(EdgeLabelBox &label)
 {
     if (&label == m_hovered)

@@ -19,14 +19,12 @@ public:
     explicit EdgeLabelLayerItem(const PaintStyle &style);
 
     int type() const override { return Type; }
-    bool contains(const QPointF &point) const override { return labelAt(point) != nullptr; }
-    bool collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     EdgeLabelBox *label(const QString &edgeId) const { return record(edgeId); }
     const std::vector<std::unique_ptr<EdgeLabelBox>> &labels() const { return records(); }
     // The topmost label under the point (scheme units), handles included, or null.
-    EdgeLabelBox *labelAt(QPointF point) const;
+    EdgeLabelBox *labelAt(QPointF point) const { return recordAt(point); }
     // The label that carries the handle items, or null.
     const EdgeLabelBox *hoveredLabel() const { return m_hovered; }
     LabelHandleItem *handle(int side) const { return m_handles[side]; }

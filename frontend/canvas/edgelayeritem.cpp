@@ -21,17 +21,4 @@ void EdgeLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opt
     }
 }
 
-bool EdgeLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const
-{
-    if (mode == Qt::ContainsItemShape || mode == Qt::ContainsItemBoundingRect)
-        return false;
-    const QRectF area = path.boundingRect();
-    return topmost([&](const EdgeLine &line) { return line.touches(area); }) != nullptr;
-}
-
-EdgeLine *EdgeLayerItem::lineAt(QPointF point) const
-{
-    return topmost([&](const EdgeLine &line) { return line.hits(point); });
-}
-
 } // namespace Tenuro::Canvas

@@ -16,14 +16,12 @@ public:
     explicit EdgeLayerItem(const PaintStyle &style);
 
     int type() const override { return Type; }
-    bool contains(const QPointF &point) const override { return lineAt(point) != nullptr; }
-    bool collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     EdgeLine *line(const QString &edgeId) const { return record(edgeId); }
     const std::vector<std::unique_ptr<EdgeLine>> &lines() const { return records(); }
     // The topmost line within reach of the point (scheme units), or null.
-    EdgeLine *lineAt(QPointF point) const;
+    EdgeLine *lineAt(QPointF point) const { return recordAt(point); }
 
     // A line's drawing changed; `before` and `after` are its paint bounds.
     void lineChanged(const QRectF &before, const QRectF &after) { recordChanged(before, after); }

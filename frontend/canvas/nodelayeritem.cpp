@@ -23,19 +23,6 @@ void NodeLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opt
     }
 }
 
-bool NodeLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const
-{
-    if (mode == Qt::ContainsItemShape || mode == Qt::ContainsItemBoundingRect)
-        return false;
-    const QRectF area = path.boundingRect();
-    return topmost([&](const NodeCard &card) { return card.touches(area); }) != nullptr;
-}
-
-NodeCard *NodeLayerItem::nodeAt(QPointF point) const
-{
-    return topmost([&](const NodeCard &card) { return card.hits(point); });
-}
-
 void NodeLayerItem::aboutToRemove(NodeCard &card)
 {
     if (&card == m_hovered)

@@ -18,14 +18,12 @@ public:
     NodeLayerItem(const PaintStyle &style, ShadowCache &shadows);
 
     int type() const override { return Type; }
-    bool contains(const QPointF &point) const override { return nodeAt(point) != nullptr; }
-    bool collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     NodeCard *card(Model::NodeId id) const { return record(id); }
     const std::vector<std::unique_ptr<NodeCard>> &cards() const { return records(); }
     // The topmost card under the point (scheme units), its shown handle included, or null.
-    NodeCard *nodeAt(QPointF point) const;
+    NodeCard *nodeAt(QPointF point) const { return recordAt(point); }
     const NodeCard *hoveredCard() const { return m_hovered; }
     ShadowCache &shadows() const { return m_shadows; }
 

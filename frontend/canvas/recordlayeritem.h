@@ -17,7 +17,8 @@ namespace Tenuro::Canvas {
 // One scene item for one kind of drawing (node cards, edge lines or labels), in the scheme's
 // order. A single item keeps the scene's bookkeeping for thousands of drawings out of every
 // redraw: the layer paints only the drawings that reach the exposed area and is hit only where a
-// drawing is. Record is built as Record(Layer &, key) and has paintBounds().
+// drawing is. Record is built as Record(Layer &, key) and has paintBounds(), hits(QPointF) and
+// touches(QRectF).
 template<typename Record, typename Layer, typename Key = QString>
 class RecordLayerItem : public QGraphicsItem
 {
@@ -26,6 +27,19 @@ public:
     // The layer has no outline of its own: the scene asks contains() and collidesWithPath(),
     // the latter with a rectangle of one device pixel for what lies under the pointer.
     QPainterPath shape() const override { return {}; }
+    bool contains(const QPointF &point) const override { return recordAt(point) != nullptr; }
+    bool collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const override
+    {
+        if (mode == Qt::ContainsItemShape || mode == Qt::ContainsItemBoundingRect)
+            return false;
+        const QRectF area = path.boundingRect();
+        return topmost([&](const Record &record) { return record.touches(area); }) != nullptr;
+    }
+    // The topmost drawing hit at the point (scheme units), or null.
+    Record *recordAt(QPointF point) const
+    {
+        return topmost([&](const Record &record) { return record.hits(point); });
+    }
 
     const PaintStyle &style() const { return m_style; }
     // A new drawing above the others.

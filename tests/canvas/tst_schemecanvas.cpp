@@ -67,6 +67,25 @@ void fillScheme(Model::Scheme &scheme)
     edge("toCircle", 7, 8, {{"isOwner", true}, {"pct", 100}});
 }
 
+// The fixed scheme drawn by a canvas that observes it.
+struct FilledCanvas
+{
+    Model::Scheme scheme;
+    SchemeCanvas canvas{scheme};
+    FilledCanvas()
+    {
+        scheme.setObserver(&canvas);
+        fillScheme(scheme);
+    }
+};
+
+bool showCanvas(SchemeCanvas &canvas, QSize size)
+{
+    canvas.resize(size);
+    canvas.show();
+    return QTest::qWaitForWindowExposed(&canvas);
+}
+
 bool closeTo(QColor actual, QColor expected, int tolerance)
 {
     return std::abs(actual.red() - expected.red()) <= tolerance
@@ -102,16 +121,12 @@ private slots:
 
 void tst_SchemeCanvas::rendersFixedScheme()
 {
-    Model::Scheme scheme;
-    SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
-    fillScheme(scheme);
+    FilledCanvas filled;
+    auto &[scheme, canvas] = filled;
     canvas.allEdges();
     canvas.setSelectedNodes({7});
     canvas.setHighlightedEdges({QStringLiteral("toCircle")});
-    canvas.resize(1400, 1100);
-    canvas.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    QVERIFY(showCanvas(canvas, QSize(1400, 1100)));
     canvas.fitView();
 
     const QImage image = canvas.viewport()->grab().toImage();
@@ -154,10 +169,8 @@ void tst_SchemeCanvas::rendersFixedScheme()
 
 void tst_SchemeCanvas::followsTheScheme()
 {
-    Model::Scheme scheme;
-    SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
-    fillScheme(scheme);
+    FilledCanvas filled;
+    auto &[scheme, canvas] = filled;
 
     // A node that grows in content grows in height when it is redrawn.
     Model::Node *node = scheme.node(7);
@@ -213,10 +226,8 @@ void tst_SchemeCanvas::followsTheScheme()
 
 void tst_SchemeCanvas::edgeStatesAndRerouting()
 {
-    Model::Scheme scheme;
-    SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
-    fillScheme(scheme);
+    FilledCanvas filled;
+    auto &[scheme, canvas] = filled;
     canvas.allEdges();
     const QString id = QStringLiteral("own");
 
@@ -270,10 +281,8 @@ void tst_SchemeCanvas::movedDrawingsFollowChanges_data()
 void tst_SchemeCanvas::movedDrawingsFollowChanges()
 {
     QFETCH(int, change);
-    Model::Scheme scheme;
-    SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
-    fillScheme(scheme);
+    FilledCanvas filled;
+    auto &[scheme, canvas] = filled;
     canvas.setHighlightedEdges({QStringLiteral("own")});
     canvas.allEdges();
     for (const Model::Node &node : scheme.nodes())
@@ -341,10 +350,8 @@ void tst_SchemeCanvas::movedDrawingsFollowChanges()
 
 void tst_SchemeCanvas::stackingOrder()
 {
-    Model::Scheme scheme;
-    SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
-    fillScheme(scheme);
+    FilledCanvas filled;
+    auto &[scheme, canvas] = filled;
     // A later node overlapping an earlier one lies above it.
     scheme.addNode(Json{{"id", 9}, {"name", "Наложение"}, {"x", 60}, {"y", 60}});
     const QString id = QStringLiteral("own");
@@ -381,13 +388,9 @@ void tst_SchemeCanvas::stackingOrder()
 
 void tst_SchemeCanvas::labelHandlesTakeThePointer()
 {
-    Model::Scheme scheme;
-    SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
-    fillScheme(scheme);
-    canvas.resize(1400, 1100);
-    canvas.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    FilledCanvas filled;
+    auto &[scheme, canvas] = filled;
+    QVERIFY(showCanvas(canvas, QSize(1400, 1100)));
     canvas.fitView();
     const EdgeLabelBox *label = canvas.edgeLabel(QStringLiteral("own"));
     const LabelHandleItem *left = canvas.labelLayer()->handle(0);
@@ -412,13 +415,9 @@ void tst_SchemeCanvas::labelHandlesTakeThePointer()
 
 void tst_SchemeCanvas::nodeHandleFollowsThePointer()
 {
-    Model::Scheme scheme;
-    SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
-    fillScheme(scheme);
-    canvas.resize(1400, 1100);
-    canvas.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    FilledCanvas filled;
+    auto &[scheme, canvas] = filled;
+    QVERIFY(showCanvas(canvas, QSize(1400, 1100)));
     canvas.fitView();
     const NodeCard *card = canvas.nodeCard(5);
     QVERIFY(!card->resizeHandle());
@@ -445,13 +444,9 @@ void tst_SchemeCanvas::nodeHandleFollowsThePointer()
 
 void tst_SchemeCanvas::picturesKeptOnlyInSight()
 {
-    Model::Scheme scheme;
-    SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
-    fillScheme(scheme);
-    canvas.resize(500, 400);
-    canvas.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    FilledCanvas filled;
+    auto &[scheme, canvas] = filled;
+    QVERIFY(showCanvas(canvas, QSize(500, 400)));
     canvas.setTransform(QTransform::fromScale(1.5, 1.5));
     const auto inSight = [&](QRectF box) {
         return canvas.mapToScene(canvas.viewport()->rect()).boundingRect().intersects(box);
