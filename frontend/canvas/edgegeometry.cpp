@@ -415,14 +415,19 @@ EdgeRouter::EdgeRouter(const Scheme &scheme, KnownRefH knownRefH)
             = RouteNode{&node, center(node), cardShapeOf(node.nodeShape), {}};
 }
 
-EdgeRouter::RouteNode *EdgeRouter::routeNode(NodeId id) const
+// Asked twice for every edge: the table lookup is kept small enough to be inlined.
+inline EdgeRouter::RouteNode *EdgeRouter::routeNode(NodeId id) const
 {
-    if (!m_nodes.empty()) {
-        if (id < m_firstId || id - m_firstId >= NodeId(m_nodes.size()))
-            return nullptr;
-        RouteNode &node = m_nodes[size_t(id - m_firstId)];
-        return node.node ? &node : nullptr;
-    }
+    if (m_nodes.empty())
+        return sparseRouteNode(id);
+    if (id < m_firstId || id - m_firstId >= NodeId(m_nodes.size()))
+        return nullptr;
+    RouteNode &node = m_nodes[size_t(id - m_firstId)];
+    return node.node ? &node : nullptr;
+}
+
+EdgeRouter::RouteNode *EdgeRouter::sparseRouteNode(NodeId id) const
+{
     // Without the table: one record at a time, kept for the card it may compute.
     const Node *node = m_scheme.node(id);
     if (!node)

@@ -99,6 +99,7 @@ private:
     };
     const NodeInnerMetrics &card(RouteNode &node) const;
     RouteNode *routeNode(Model::NodeId id) const;
+    RouteNode *sparseRouteNode(Model::NodeId id) const;
 
     const Model::Scheme &m_scheme;
     KnownRefH m_knownRefH;

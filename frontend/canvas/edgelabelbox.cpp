@@ -137,7 +137,7 @@ void EdgeLabelBox::moveTo(QPointF anchor)
     if (!m_drawing)
         return;
     const QPointF offset = anchor - m_drawing->layout.anchor;
-    if (offset == m_offset)
+    if (offset.x() == m_offset.x() && offset.y() == m_offset.y())
         return;
     const QRectF before = m_paintBounds;
     m_offset = offset;

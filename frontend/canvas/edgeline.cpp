@@ -36,8 +36,12 @@ EdgeLook EdgeLine::currentLook() const
 
 void EdgeLine::takeRoute(Polyline &points, EdgeLookKind look)
 {
-    if (points == m_points && look == m_look)
+    // Compared exactly: a route is recomputed from the same inputs to the same bits.
+    if (look == m_look
+        && std::equal(points.cbegin(), points.cend(), m_points.cbegin(), m_points.cend(),
+                      [](QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); })) {
         return; // nothing to redraw
+    }
     const QRectF before = m_bounds;
     m_points.swap(points);
     m_look = look;
@@ -107,15 +111,17 @@ void EdgeLine::updateBounds()
         m_bounds = QRectF();
         return;
     }
-    double minX = m_points.first().x();
+    const QPointF *p = m_points.constData();
+    const QPointF *end = p + m_points.size();
+    double minX = p->x();
     double maxX = minX;
-    double minY = m_points.first().y();
+    double minY = p->y();
     double maxY = minY;
-    for (const QPointF &p : std::as_const(m_points)) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
+    for (++p; p != end; ++p) {
+        minX = std::min(minX, p->x());
+        maxX = std::max(maxX, p->x());
+        minY = std::min(minY, p->y());
+        maxY = std::max(maxY, p->y());
     }
     m_bounds = QRectF(minX, minY, maxX - minX, maxY - minY)
                    .adjusted(-EDGE_PAINT_MARGIN, -EDGE_PAINT_MARGIN, EDGE_PAINT_MARGIN,
