@@ -36,6 +36,7 @@ struct CalculationResult
     std::vector<HolderEntry> items; // highest share first, equal shares in ascending id order
     double pct = 0;                 // the source's effective share in the target, percent
     ChainList paths;                // every simple chain from the source to the target
+    bool chainsTruncated = false;   // the enumeration hit its limit: paths holds the first ones
 };
 
 } // namespace Tenuro::Analysis

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "model/chaindisplay.h"
 #include "model/json.h"
 #include "model/scheme.h"
+#include "model/selection.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -48,6 +50,10 @@ public:
     const Model::Scheme &scheme() const { return m_scheme; }
     HostApi *host() const { return m_host; }
     RefreshSteps &steps() { return m_steps; }
+    // The canvas selection and the chain marked on the scheme: shared by the canvas and the
+    // panels, never saved or undone.
+    Model::Selection &selection() { return m_selection; }
+    Model::ChainDisplay &chainDisplay() { return m_chainDisplay; }
 
     // Persisted choices. Setters that the user drives queue a save where the rules say so.
     QString themeKey() const { return m_themeKey; }
@@ -103,6 +109,8 @@ private:
     HostApi *m_host = nullptr;
     KeyValueStore *m_store = nullptr;
     RefreshSteps m_steps;
+    Model::Selection m_selection;
+    Model::ChainDisplay m_chainDisplay;
     QString m_themeKey = QStringLiteral("aurora");
     bool m_snapGridEnabled = false;
     QString m_source;
