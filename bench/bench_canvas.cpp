@@ -95,7 +95,7 @@ void BM_RedrawAll(benchmark::State &state)
     canvas.resize(1280, 800);
     canvas.show();
     canvas.allEdges();
-    canvas.fitView();
+    canvas.fit();
     PaintCounter counter;
     canvas.viewport()->installEventFilter(&counter);
     QCoreApplication::processEvents();

@@ -11,6 +11,7 @@ enum CanvasItemType {
     EdgeLayerItemType,
     EdgeLabelLayerItemType,
     LabelHandleItemType,
+    GuideItemType,
 };
 
 // Stacking of the layers: each item takes its layer's z; within a layer, the order of insertion.

@@ -95,6 +95,18 @@ QPointF EdgeLabelBox::handleCentre(int side) const
     return QPointF(side == 0 ? l.left : l.left + l.w, l.anchor.y()) + m_offset;
 }
 
+int EdgeLabelBox::handleAt(QPointF point) const
+{
+    if (!m_drawing || !m_layer.style().handles)
+        return -1;
+    for (int side = 0; side < 2; ++side) {
+        const QPointF d = point - handleCentre(side);
+        if (d.x() * d.x() + d.y() * d.y() <= HANDLE_HIT_RADIUS * HANDLE_HIT_RADIUS)
+            return side;
+    }
+    return -1;
+}
+
 bool EdgeLabelBox::hits(QPointF p) const
 {
     if (!m_drawing || !paintBounds().adjusted(-1, -1, 1, 1).contains(p))

@@ -29,6 +29,8 @@ public:
     QRectF paintBounds() const { return m_paintBounds; }
     // The centre of the left (0) or right (1) width handle, in scheme units.
     QPointF handleCentre(int side) const;
+    // The width handle (0 left, 1 right) under the point, or -1.
+    int handleAt(QPointF point) const;
     // Whether the point lies on the rounded box or on a handle.
     bool hits(QPointF point) const;
     // Whether the rectangle meets the box or a handle's square.

@@ -70,6 +70,17 @@ public:
         prepareGeometryChange();
         m_bounds = QRectF();
     }
+    // Puts the drawing above all others of the layer.
+    void raise(const Key &key)
+    {
+        Record *record = m_index.value(key);
+        if (!record || m_records.back().get() == record)
+            return;
+        const auto it = std::find_if(m_records.begin(), m_records.end(),
+                                     [record](const auto &held) { return held.get() == record; });
+        std::rotate(it, it + 1, m_records.end());
+        update(record->paintBounds());
+    }
     Record *record(const Key &key) const { return m_index.value(key); }
     const std::vector<std::unique_ptr<Record>> &records() const { return m_records; }
 

@@ -1,13 +1,19 @@
 #include "schemecanvas.h"
 
+#include "autolayout.h"
 #include "edgelabellayeritem.h"
 #include "edgelayeritem.h"
 #include "nodelayeritem.h"
 
+#include <model/history.h>
+
+#include <QAccessible>
 #include <QGraphicsScene>
+#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tenuro::Canvas {
 
@@ -15,9 +21,23 @@ using namespace Model;
 
 namespace {
 
-constexpr double FIT_MARGIN = 84;
 constexpr double FIT_MIN_ZOOM = 0.62;
 constexpr double FIT_MAX_ZOOM = 2.15;
+constexpr double FIT_SMALL_MIN_ZOOM = 0.92;
+constexpr int FIT_SMALL_NODES = 3;
+constexpr double FLAT_RATIO = 0.22;
+constexpr double LABEL_MARGIN_X = 12;
+constexpr double LABEL_MARGIN_Y = 8;
+
+// A plain parent that carries the view transform; it draws nothing and takes nothing.
+class RootItem final : public QGraphicsItem
+{
+public:
+    RootItem() { setFlag(ItemHasNoContents); }
+    QRectF boundingRect() const override { return {}; }
+    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+};
+
 // The scene never grows with its items (that would scan them all on every change).
 const QRectF SCENE_RECT(-1.0e6, -1.0e6, 2.0e6, 2.0e6);
 
@@ -29,18 +49,26 @@ SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
     , m_fonts(NodeFontMetrics::shared())
     , m_style(PaintStyle::canvas())
     , m_graphicsScene(new QGraphicsScene(this))
+    , m_root(new RootItem)
     , m_edgeLayer(new EdgeLayerItem(m_style))
     , m_nodeLayer(new NodeLayerItem(m_style, m_shadows))
     , m_labelLayer(new EdgeLabelLayerItem(m_style))
+    , m_guides(new GuideItem)
 {
     // Items are rebuilt on every change; a BSP index would be rebuilt with them.
     m_graphicsScene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_graphicsScene->setSceneRect(SCENE_RECT);
     setScene(m_graphicsScene);
     // Added to a scene that has its view, so that the view tracks the pointer for their hovers.
-    m_graphicsScene->addItem(m_edgeLayer);
-    m_graphicsScene->addItem(m_nodeLayer);
-    m_graphicsScene->addItem(m_labelLayer);
+    // Scene coordinates are canvas pixels; the root item maps the scheme into them, so the
+    // offset of the view is exact to a fraction of a pixel.
+    m_graphicsScene->addItem(m_root);
+    m_edgeLayer->setParentItem(m_root);
+    m_nodeLayer->setParentItem(m_root);
+    m_labelLayer->setParentItem(m_root);
+    m_guides->setParentItem(m_root);
+    m_guides->hide();
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState
@@ -51,6 +79,11 @@ SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Схема"));
+    setAccessibleDescription(QStringLiteral(
+        "Схема владения: перетаскивайте пустое место для сдвига, Ctrl и колесо для масштаба"));
+    setFocusPolicy(Qt::ClickFocus);
+    viewport()->setCursor(Qt::OpenHandCursor);
+    applyView();
 
     m_scheme.setTextMetrics(&m_fonts);
     rebuild();
@@ -160,10 +193,19 @@ void SchemeCanvas::allEdges()
         ++i;
     }
     // The displayed chain is marked again over the new routes.
+    if (m_chain->shownChain()) {
+        reapplyPathHighlight();
+        return;
+    }
     for (const QString &id : std::as_const(m_highlightedEdges)) {
         if (EdgeLine *line = edgeLine(id))
             line->setHighlighted(true);
     }
+}
+
+void SchemeCanvas::allEdgesAround(NodeId)
+{
+    allEdges();
 }
 
 void SchemeCanvas::rebuild()
@@ -227,31 +269,6 @@ EdgeLabelBox *SchemeCanvas::edgeLabel(const QString &edgeId) const
     return m_labelLayer->label(edgeId);
 }
 
-void SchemeCanvas::fitView()
-{
-    QRectF box;
-    for (const auto &card : m_nodeLayer->cards())
-        box = box.united(card->nodeRect());
-    if (box.isEmpty()) {
-        setTransform(QTransform());
-        centerOn(0, 0);
-        return;
-    }
-    for (const EdgeDrawingItems &items : std::as_const(m_edges)) {
-        for (const QPointF &p : items.line->points())
-            box = box.united(QRectF(p, QSizeF(0, 0)));
-        const QRectF label = items.label->box();
-        if (!label.isEmpty())
-            box = box.united(label.adjusted(-12, -8, 12, 8));
-    }
-    const QSize size = viewport()->size();
-    const double s = std::clamp(std::min(size.width() / (box.width() + 2 * FIT_MARGIN),
-                                         size.height() / (box.height() + 2 * FIT_MARGIN)),
-                                FIT_MIN_ZOOM, FIT_MAX_ZOOM);
-    setTransform(QTransform::fromScale(s, s));
-    centerOn(box.center());
-}
-
 void SchemeCanvas::nodeAdded(const Node &node)
 {
     drawNode(node);
@@ -279,10 +296,319 @@ void SchemeCanvas::cleared()
     clearDrawings();
 }
 
+void SchemeCanvas::setLinks(const CanvasLinks &links)
+{
+    m_links = links;
+    m_selection = links.selection ? links.selection : &m_ownSelection;
+    m_chain = links.chainDisplay ? links.chainDisplay : &m_ownChain;
+}
+
+// View
+
+QPointF SchemeCanvas::pt(QPointF canvasPos) const
+{
+    return QPointF((canvasPos.x() - m_view.x) / m_view.s, (canvasPos.y() - m_view.y) / m_view.s);
+}
+
+QPointF SchemeCanvas::toCanvas(QPointF schemePoint) const
+{
+    return QPointF(m_view.x + schemePoint.x() * m_view.s, m_view.y + schemePoint.y() * m_view.s);
+}
+
+void SchemeCanvas::setT(double x, double y, double s, bool markCustom)
+{
+    m_view.x = x;
+    m_view.y = y;
+    m_view.s = std::clamp(s, MIN_ZOOM, MAX_ZOOM);
+    if (markCustom)
+        m_hasCustomView = true;
+    applyView();
+}
+
+void SchemeCanvas::applyView()
+{
+    m_root->setTransform(QTransform(m_view.s, 0, 0, m_view.s, m_view.x, m_view.y));
+    const QSize size = viewport()->size();
+    setSceneRect(QRectF(0, 0, size.width(), size.height()));
+    viewport()->update();
+}
+
+void SchemeCanvas::zoom(QPointF canvasPos, double f)
+{
+    const double s2 = std::clamp(m_view.s * f, MIN_ZOOM, MAX_ZOOM);
+    const QPointF w = pt(canvasPos);
+    const double x = canvasPos.x() - w.x() * s2;
+    const double y = canvasPos.y() - w.y() * s2;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    setT(x, y, s2);
+}
+
+void SchemeCanvas::zoomAboutCentre(double f)
+{
+    const QSize size = viewport()->size();
+    zoom(QPointF(size.width() / 2.0, size.height() / 2.0), f);
+}
+
+std::optional<QRectF> SchemeCanvas::bbox() const
+{
+    if (m_scheme.nodes().empty())
+        return std::nullopt;
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    const auto take = [&](double l, double t, double r, double b) {
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, r);
+        bottom = std::max(bottom, b);
+    };
+    for (const Node &node : m_scheme.nodes())
+        take(node.x, node.y, node.x + node.w, node.y + node.h);
+    for (const auto &line : m_edgeLayer->lines()) {
+        for (const QPointF &p : line->points())
+            take(p.x(), p.y(), p.x(), p.y());
+    }
+    for (const auto &label : m_labelLayer->labels()) {
+        if (!label->hasLabel())
+            continue;
+        const QRectF box = label->box().adjusted(-LABEL_MARGIN_X, -LABEL_MARGIN_Y, LABEL_MARGIN_X,
+                                                 LABEL_MARGIN_Y);
+        take(box.left(), box.top(), box.right(), box.bottom());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void SchemeCanvas::fitViewOnly(double margin)
+{
+    if (const std::optional<QRectF> box = bbox())
+        fitFrom(*box, margin);
+}
+
+void SchemeCanvas::fit(double margin)
+{
+    std::optional<QRectF> box = bbox();
+    if (!box)
+        return;
+    if (m_scheme.nodes().size() > 1 && box->height() < FLAT_RATIO * box->width()) {
+        autoLayout();
+        box = bbox();
+    }
+    fitFrom(*box, margin);
+}
+
+void SchemeCanvas::fitFrom(QRectF box, double margin)
+{
+    const double cw = viewport()->width();
+    double ch = viewport()->height();
+    const double partInset = std::clamp(0.08 * ch, 48.0, 96.0);
+    // Whatever floats over the top of the canvas (the toolbar) pushes the scheme below it.
+    const double floor = m_links.fitTopFloor ? m_links.fitTopFloor() : 0;
+    const double topInset = std::max(partInset, floor);
+    ch -= topInset - partInset;
+    double s
+        = std::clamp(std::min(cw / (box.width() + 2 * margin), ch / (box.height() + 2 * margin)),
+                     FIT_MIN_ZOOM, FIT_MAX_ZOOM);
+    if (m_scheme.nodes().size() <= size_t(FIT_SMALL_NODES))
+        s = std::max(s, FIT_SMALL_MIN_ZOOM);
+    const double x = cw / 2 - (box.x() + box.width() / 2) * s;
+    const double y = topInset - box.y() * s;
+    setT(x, y, s, false);
+    m_hasCustomView = false;
+}
+
 void SchemeCanvas::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
-    fitView();
+    applyView();
+    if (!m_scheme.nodes().empty() && !m_hasCustomView)
+        fit();
+}
+
+// Selection
+
+void SchemeCanvas::pickNode(NodeId id)
+{
+    m_selection->node = id;
+    m_selection->edge.clear();
+    refreshSel();
+}
+
+void SchemeCanvas::pickEdge(const QString &edgeId)
+{
+    m_selection->node.reset();
+    m_selection->edge = edgeId;
+    refreshSel();
+}
+
+void SchemeCanvas::clearSel()
+{
+    m_selection->node.reset();
+    m_selection->edge.clear();
+    refreshSel();
+}
+
+void SchemeCanvas::refreshSel()
+{
+    setSelectedNodes(m_selection->node ? QSet<NodeId>{*m_selection->node} : QSet<NodeId>{});
+    setSelectedEdges(m_selection->edge.isEmpty() ? QSet<QString>{}
+                                                 : QSet<QString>{m_selection->edge});
+    announceSelection();
+}
+
+void SchemeCanvas::announceSelection()
+{
+    QString text;
+    if (m_selection->node) {
+        const Node *node = m_scheme.node(*m_selection->node);
+        text = QStringLiteral("Выбран узел: %1")
+                   .arg(node ? node->name : QLatin1Char('#') + QString::number(*m_selection->node));
+    } else if (const Edge *edge = m_scheme.edge(m_selection->edge)) {
+        const auto name = [this](NodeId id) {
+            const Node *node = m_scheme.node(id);
+            return node ? node->name : QLatin1Char('#') + QString::number(id);
+        };
+        text = QStringLiteral("Выбрана связь: %1 → %2")
+                   .arg(name(edge->ownerId), name(edge->ownedId));
+    } else {
+        text = QStringLiteral("Ничего не выбрано");
+    }
+    if (text == accessibleDescription())
+        return;
+    setAccessibleDescription(text);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+// Chain display
+
+void SchemeCanvas::reapplyPathHighlight()
+{
+    const std::vector<NodeId> *chain = m_chain->shownChain();
+    if (!chain)
+        return;
+    QSet<NodeId> nodes(chain->begin(), chain->end());
+    QSet<QString> edges;
+    QStringList raised;
+    for (size_t i = 1; i < chain->size(); ++i) {
+        const NodeId u = (*chain)[i - 1];
+        const NodeId v = (*chain)[i];
+        for (const Edge &edge : m_scheme.edges()) {
+            if (edge.ownerId == u && edge.ownedId == v && edge.isOwner) {
+                edges.insert(edge.id);
+                raised.append(edge.id);
+                break;
+            }
+        }
+    }
+    setHighlightedNodes(nodes);
+    setHighlightedEdges(edges);
+    for (const QString &id : std::as_const(raised)) {
+        m_edgeLayer->raise(id);
+        m_labelLayer->raise(id);
+    }
+}
+
+void SchemeCanvas::clearPathHighlight()
+{
+    setHighlightedNodes({});
+    setHighlightedEdges({});
+}
+
+// Layout commands
+
+void SchemeCanvas::autoLayout()
+{
+    const std::vector<NodeId> moved
+        = autoLayoutGraph(m_scheme, layoutWidthFor(viewport()->width()));
+    for (const NodeId id : moved)
+        updNode(id);
+    allEdges();
+}
+
+void SchemeCanvas::rotateGraphLayout(bool clockwise)
+{
+    if (m_scheme.nodes().empty())
+        return;
+    call(m_links.remember);
+    double cx = 0;
+    double cy = 0;
+    for (const Node &node : m_scheme.nodes()) {
+        cx += node.x + node.w / 2;
+        cy += node.y + node.h / 2;
+    }
+    const double n = double(m_scheme.nodes().size());
+    const QPointF centre(cx / n, cy / n);
+    const auto turn = [&](QPointF p) {
+        const QPointF d = p - centre;
+        return clockwise ? centre + QPointF(-d.y(), d.x()) : centre + QPointF(d.y(), -d.x());
+    };
+    for (const Node &held : m_scheme.nodes()) {
+        Node *node = m_scheme.node(held.id);
+        const QPointF c = turn(QPointF(node->x + node->w / 2, node->y + node->h / 2));
+        node->x = c.x() - node->w / 2;
+        node->y = c.y() - node->h / 2;
+        updNode(node->id);
+    }
+    for (const Edge &held : m_scheme.edges()) {
+        if (held.bendPoints.isEmpty())
+            continue;
+        Edge *edge = m_scheme.edge(held.id);
+        for (QPointF &b : edge->bendPoints)
+            b = turn(b);
+    }
+    allEdges();
+    fitViewOnly();
+    call(m_links.afterEdit);
+}
+
+void SchemeCanvas::snapAllNodes()
+{
+    call(m_links.remember);
+    for (const Node &held : m_scheme.nodes()) {
+        Node *node = m_scheme.node(held.id);
+        node->x = snapCoord(node->x);
+        node->y = snapCoord(node->y);
+        updNode(node->id);
+    }
+    call(m_links.afterEdit);
+}
+
+bool SchemeCanvas::snapNodePos(NodeId id)
+{
+    if (!m_links.snapGridEnabled || !m_links.snapGridEnabled())
+        return false;
+    Node *node = m_scheme.node(id);
+    if (!node)
+        return false;
+    node->x = snapCoord(node->x);
+    node->y = snapCoord(node->y);
+    updNode(id);
+    return true;
+}
+
+// Guides
+
+void SchemeCanvas::renderAlignmentGuides(const AlignmentGuides &guides)
+{
+    m_guides->setGuides(guides);
+    m_guides->setVisible(guides.vertical || guides.horizontal);
+}
+
+void SchemeCanvas::clearGuides()
+{
+    renderAlignmentGuides({});
+}
+
+void SchemeCanvas::setGuideColor(const QColor &color)
+{
+    m_guides->setColor(color);
+}
+
+void SchemeCanvas::setDangerColor(const QColor &color)
+{
+    m_dangerColor = color;
 }
 
 } // namespace Tenuro::Canvas

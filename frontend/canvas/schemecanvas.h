@@ -1,17 +1,31 @@
 #pragma once
 
+#include "alignmentguides.h"
 #include "edgegeometry.h"
 #include "nodefontmetrics.h"
 #include "paintstyle.h"
 #include "shadowcache.h"
+#include "viewtransform.h"
 
+#include <model/chaindisplay.h>
 #include <model/scheme.h>
+#include <model/selection.h>
 
 #include <QGraphicsView>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 class QGraphicsScene;
+class QMenu;
+
+namespace Tenuro::Model {
+class History;
+}
 
 namespace Tenuro::Canvas {
 
@@ -22,6 +36,24 @@ class EdgeLine;
 class EdgeRouter;
 class NodeCard;
 class NodeLayerItem;
+
+// What the canvas needs of the editor around it. Every member may be left empty: the canvas then
+// keeps its own selection and chain display and records no history.
+struct CanvasLinks
+{
+    Model::Selection *selection = nullptr;
+    Model::ChainDisplay *chainDisplay = nullptr;
+    Model::History *history = nullptr;
+    std::function<bool()> snapGridEnabled;
+    std::function<bool()> spaceHeld;
+    std::function<void()> remember;   // an undo entry before a command changes the scheme
+    std::function<void()> afterEdit;  // the refresh pipeline without a view fit
+    std::function<void()> renderLib;  // participants list
+    std::function<void()> renderTree; // ownership tree
+    std::function<void()> queueSave;
+    // The least top inset of a fit in canvas pixels: below whatever floats over the canvas.
+    std::function<int()> fitTopFloor;
+};
 
 // The drawing area of the canvas card: every node, edge line and label of one scheme, in the
 // layers edge lines < nodes < labels (< alignment guides), each layer in the scheme's order.
@@ -41,8 +73,9 @@ class NodeLayerItem;
 // on request: the refresh pipeline calls allEdges() after every change, and an editor that
 // changes one edge's fields calls updEdge(). The selection and the displayed chain are pushed
 // in with the set* functions and drawn at once; allEdges() re-applies the highlighted edges.
-// For now the view is a fixed fit of the whole scheme (fitView()); panning and zooming come
-// with the view.
+//
+// The view (ViewTransform) puts the scheme under one transform; presses select, drag, resize,
+// pan and open the context menus; the gestures record their undo entries through CanvasLinks.
 class SchemeCanvas final : public QGraphicsView, public Model::SchemeObserver
 {
     Q_OBJECT
@@ -65,6 +98,9 @@ public:
     void updEdge(const QString &edgeId);
     // updEdge for every edge in list order, then the highlighted edges are marked again.
     void allEdges();
+    // What allEdges() gives after a change of this one node's place or size: only the edges
+    // whose drawing can change are redone.
+    void allEdgesAround(Model::NodeId id);
     // Discards every drawing and draws the scheme anew.
     void rebuild();
 
@@ -73,9 +109,50 @@ public:
     void setHighlightedNodes(const QSet<Model::NodeId> &ids);
     void setHighlightedEdges(const QSet<QString> &ids);
 
-    // Scales the view to show the whole scheme (zoom 0.62 to 2.15, 84 units of margin) and
-    // centres it.
-    void fitView();
+    void setLinks(const CanvasLinks &links);
+    Model::Selection &selection() const { return *m_selection; }
+    Model::ChainDisplay &chainDisplay() const { return *m_chain; }
+
+    // View. Canvas pixels are relative to the drawing area's top-left corner.
+    const ViewTransform &view() const { return m_view; }
+    bool hasCustomView() const { return m_hasCustomView; }
+    QPointF pt(QPointF canvasPos) const;
+    QPointF toCanvas(QPointF schemePoint) const;
+    void setT(double x, double y, double s, bool markCustom = true);
+    void zoom(QPointF canvasPos, double f);
+    void zoomAboutCentre(double f);
+    // The scheme's bounding box with the label margins, or none without nodes.
+    std::optional<QRectF> bbox() const;
+    void fitViewOnly(double margin = 84);
+    // fitViewOnly after laying a flat scheme out anew.
+    void fit(double margin = 84);
+
+    // Selection.
+    void pickNode(Model::NodeId id);
+    void pickEdge(const QString &edgeId);
+    void clearSel();
+    void refreshSel();
+
+    // Marks the chain shown by the calculation panel; raises its edges and labels.
+    void reapplyPathHighlight();
+    void clearPathHighlight();
+
+    // Layout commands.
+    void autoLayout();
+    void rotateGraphLayout(bool clockwise);
+    void snapAllNodes();
+    bool snapNodePos(Model::NodeId id);
+
+    // Guides of the running gesture.
+    void renderAlignmentGuides(const AlignmentGuides &guides);
+    void clearGuides();
+    GuideItem *guideItem() const { return m_guides; }
+    void setGuideColor(const QColor &color);
+    void setDangerColor(const QColor &color);
+
+    QMenu *contextMenu() const;
+    void closeContextMenu();
+    bool gestureRunning() const;
 
     NodeLayerItem *nodeLayer() const { return m_nodeLayer; }
     NodeCard *nodeCard(Model::NodeId id) const;
@@ -91,10 +168,82 @@ public:
     void edgeRemoved(const QString &edgeId) override;
     void cleared() override;
 
+signals:
+    void editNodeRequested(Tenuro::Model::NodeId id);
+    void duplicateNodeRequested(Tenuro::Model::NodeId id);
+    void deleteNodeRequested(Tenuro::Model::NodeId id);
+    void editEdgeRequested(const QString &edgeId);
+    void deleteEdgeRequested(const QString &edgeId);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    enum class LabelMode { Move, Left, Right };
+    struct Gesture
+    {
+        QPointF press; // canvas pixels
+        std::string pre;
+        bool committed = false;
+    };
+    struct NodeDrag : Gesture
+    {
+        Model::NodeId id = 0;
+        QPointF last; // scheme point of the previous move
+    };
+    struct ResizeDrag : Gesture
+    {
+        Model::NodeId id = 0;
+        double w0 = 0;
+        double h0 = 0;
+        QPointF q0;
+    };
+    struct LabelDrag : Gesture
+    {
+        QString edgeId;
+        LabelMode mode = LabelMode::Move;
+        double left0 = 0;
+        double right0 = 0;
+        double anchorY = 0;
+    };
+    struct Pan
+    {
+        QPointF press;
+        double x0 = 0;
+        double y0 = 0;
+        Qt::MouseButton button = Qt::NoButton;
+    };
+
+    void applyView();
+    void fitFrom(QRectF box, double margin);
+    void startGesture(Gesture &gesture, QPointF press);
+    void commitIfFar(Gesture &gesture, QPointF pos);
+    void moveNodeDrag(QPointF pos);
+    void endNodeDrag();
+    void moveResize(QPointF pos);
+    void endResize();
+    void moveLabelDrag(QPointF pos);
+    void endLabelDrag();
+    void startPan(QPointF pos, Qt::MouseButton button);
+    void showGuidesFor(Model::NodeId id);
+    void redrawAfterNodeChange(Model::NodeId id);
+    void setPointerShape(Qt::CursorShape shape);
+    void openMenu(QPoint globalPos, bool forNode, Model::NodeId node, const QString &edgeId);
+    void announceSelection();
+    void call(const std::function<void()> &hook) const
+    {
+        if (hook)
+            hook();
+    }
+
     struct EdgeDrawingItems
     {
         EdgeLine *line = nullptr;
@@ -111,6 +260,7 @@ private:
     PaintStyle m_style;
     ShadowCache m_shadows;
     QGraphicsScene *m_graphicsScene;
+    QGraphicsItem *m_root; // carries the view transform for every layer
     EdgeLayerItem *m_edgeLayer;
     NodeLayerItem *m_nodeLayer;
     EdgeLabelLayerItem *m_labelLayer;
@@ -120,6 +270,22 @@ private:
     QSet<QString> m_selectedEdges;
     QSet<Model::NodeId> m_highlightedNodes;
     QSet<QString> m_highlightedEdges;
+    GuideItem *m_guides;
+
+    CanvasLinks m_links;
+    Model::Selection m_ownSelection;
+    Model::ChainDisplay m_ownChain;
+    Model::Selection *m_selection = &m_ownSelection;
+    Model::ChainDisplay *m_chain = &m_ownChain;
+
+    ViewTransform m_view;
+    bool m_hasCustomView = false;
+    std::optional<Pan> m_pan;
+    std::optional<NodeDrag> m_drag;
+    std::optional<ResizeDrag> m_resize;
+    std::optional<LabelDrag> m_labDrag;
+    QPointer<QMenu> m_menu;
+    QColor m_dangerColor{0xef, 0x44, 0x44};
 };
 
 } // namespace Tenuro::Canvas

@@ -114,13 +114,14 @@ bool CanvasCard::event(QEvent *event)
 
 void CanvasCard::placeFloatingItems()
 {
-    if (m_area)
-        m_area->setGeometry(rect());
     // Within 96 % of the card, and clear of the zoom buttons on both sides so it stays centred.
     const int clearOfZoom = width() - 2 * (EDGE + Themes::ZOOM_BUTTON_SIZE + 8);
     const int maxWidth = qMax(1, qMin(int(width() * TOOLBAR_SHARE), clearOfZoom));
     const int w = qMin(m_toolbar->preferredWidth(), maxWidth);
     m_toolbar->setGeometry((width() - w) / 2, TOOLBAR_TOP, w, m_toolbar->heightForWidth(w));
+    // After the toolbar: a drawing area that fits its view on resize keeps clear of it.
+    if (m_area)
+        m_area->setGeometry(rect());
 
     m_stats->adjustSize();
     m_stats->move(EDGE, height() - EDGE - m_stats->height());

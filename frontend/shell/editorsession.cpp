@@ -61,6 +61,7 @@ EditorSession::EditorSession(HostApi *host, KeyValueStore *store, QObject *paren
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(AUTOSAVE_DELAY_MS);
     connect(&m_saveTimer, &QTimer::timeout, this, &EditorSession::persistSettingsNow);
+    m_steps.remember = [this] { m_history.remember(); };
 }
 
 void EditorSession::setThemeKey(const QString &key)
@@ -139,11 +140,36 @@ void EditorSession::after(bool skipFit)
     stats();
     if (m_steps.recompute)
         m_steps.recompute();
-    if (!m_isRestoring)
+    if (!isRestoring())
         saveAuto();
     const bool customView = m_steps.hasCustomView && m_steps.hasCustomView();
     if (!skipFit && !m_scheme.nodes().empty() && !customView && m_steps.fit)
         m_steps.fit();
+    if (m_steps.updateUndoButtons)
+        m_steps.updateUndoButtons();
+}
+
+void EditorSession::undoGraph()
+{
+    if (std::optional<std::string> entry = m_history.takeUndo())
+        restoreEntry(*entry);
+}
+
+void EditorSession::redoGraph()
+{
+    if (std::optional<std::string> entry = m_history.takeRedo())
+        restoreEntry(*entry);
+}
+
+void EditorSession::restoreEntry(const std::string &entry)
+{
+    Model::JsonParseResult parsed = Model::parseJson(entry);
+    m_history.setRestoring(true);
+    // Our own snapshots always read back; a failure would leave the scheme as it is.
+    if (parsed.ok)
+        load(parsed.value, true);
+    m_history.setRestoring(false);
+    saveAuto();
     if (m_steps.updateUndoButtons)
         m_steps.updateUndoButtons();
 }

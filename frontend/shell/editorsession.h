@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chaindisplay.h"
+#include "model/history.h"
 #include "model/json.h"
 #include "model/scheme.h"
 #include "model/selection.h"
@@ -69,8 +70,13 @@ public:
 
     bool hasPersistedState() const { return m_hasPersistedState; }
     bool inInitPhase() const { return m_inInitPhase; }
-    bool isRestoring() const { return m_isRestoring; }
-    void setRestoring(bool restoring) { m_isRestoring = restoring; }
+    bool isRestoring() const { return m_history.isRestoring(); }
+    void setRestoring(bool restoring) { m_history.setRestoring(restoring); }
+
+    // Undo and redo: each loads one entry back without fitting the view and queues a save.
+    Model::History &history() { return m_history; }
+    void undoGraph();
+    void redoGraph();
 
     // Replaces the scheme by a document already checked by the caller, runs the refresh
     // pipeline and, unless restoring history, fits the view.
@@ -104,6 +110,7 @@ private:
     void finishStartup(const std::optional<Model::Json> &document);
     void keepChoicesValid();
     void storeInFallback(const QByteArray &payload);
+    void restoreEntry(const std::string &entry);
 
     Model::Scheme m_scheme;
     HostApi *m_host = nullptr;
@@ -111,6 +118,7 @@ private:
     RefreshSteps m_steps;
     Model::Selection m_selection;
     Model::ChainDisplay m_chainDisplay;
+    Model::History m_history{m_scheme};
     QString m_themeKey = QStringLiteral("aurora");
     bool m_snapGridEnabled = false;
     QString m_source;
@@ -118,7 +126,6 @@ private:
     bool m_onlyPersons = false;
     bool m_hasPersistedState = false;
     bool m_inInitPhase = true;
-    bool m_isRestoring = false;
     QTimer m_saveTimer;
     mutable std::string m_payloadText; // buildSettingsPayload's buffers
     mutable QByteArray m_payload;

@@ -76,7 +76,11 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     setDrawingArea(m_canvas);
     m_session->scheme().setObserver(m_canvas);
     m_session->steps().allEdges = [this] { m_canvas->allEdges(); };
-    m_session->steps().fit = [this] { m_canvas->fitView(); };
+    m_session->steps().fit = [this] { m_canvas->fit(); };
+    m_session->steps().hasCustomView = [this] { return m_canvas->hasCustomView(); };
+    m_session->steps().updateUndoButtons = [this] {
+        setUndoAvailable(m_session->history().canUndo(), m_session->history().canRedo());
+    };
 
     m_dialogs = new Panels::DialogLayer(this);
     m_notice = new TransientNotice(this);
@@ -85,6 +89,7 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
 
     connectHeader();
     connectCanvasCard();
+    connectDrawingArea();
 
     m_files->setNamePrompt([this](const SchemeFileCommands::NameAnswer &answer) {
         Panels::FormField name;
@@ -215,6 +220,44 @@ void MainWindow::connectCanvasCard()
             [this] { emit zoomRequested(ZOOM_IN); });
     connect(m_canvasCard->zoomOutButton(), &QPushButton::clicked, this,
             [this] { emit zoomRequested(ZOOM_OUT); });
+}
+
+void MainWindow::connectDrawingArea()
+{
+    EditorSession *session = m_session;
+    const auto step = [session](std::function<void()> RefreshSteps::*member) {
+        return [session, member] {
+            if (const std::function<void()> &hook = session->steps().*member)
+                hook();
+        };
+    };
+    Canvas::CanvasLinks links;
+    links.selection = &session->selection();
+    links.chainDisplay = &session->chainDisplay();
+    links.history = &session->history();
+    links.snapGridEnabled = [session] { return session->snapGridEnabled(); };
+    links.spaceHeld = [this] { return spaceHeld(); };
+    links.remember = step(&RefreshSteps::remember);
+    links.afterEdit = [session] { session->after(true); };
+    links.renderLib = step(&RefreshSteps::renderLib);
+    links.renderTree = step(&RefreshSteps::renderTree);
+    links.queueSave = [session] { session->queueSaveSettings(); };
+    links.fitTopFloor = [this] {
+        return canvasToolbar()->isVisible() ? canvasToolbar()->geometry().bottom() + 1 + 8 : 0;
+    };
+    m_canvas->setLinks(links);
+
+    connect(this, &MainWindow::undoRequested, session, &EditorSession::undoGraph);
+    connect(this, &MainWindow::redoRequested, session, &EditorSession::redoGraph);
+    connect(this, &MainWindow::rotateRequested, m_canvas, &Canvas::SchemeCanvas::rotateGraphLayout);
+    connect(this, &MainWindow::snapAllRequested, m_canvas, &Canvas::SchemeCanvas::snapAllNodes);
+    connect(this, &MainWindow::zoomRequested, m_canvas, &Canvas::SchemeCanvas::zoomAboutCentre);
+    connect(this, &MainWindow::escapePressed, m_canvas, &Canvas::SchemeCanvas::closeContextMenu);
+    connect(this, &MainWindow::appThemeApplied, m_canvas, [this](const Themes::AppTheme &theme) {
+        const bool paper = theme.key == QLatin1String("paper");
+        m_canvas->setGuideColor(paper ? QColor(37, 99, 235, 166) : QColor(56, 189, 248, 191));
+        m_canvas->setDangerColor(theme.danger);
+    });
 }
 
 CanvasToolbar *MainWindow::canvasToolbar() const

@@ -122,6 +122,7 @@ private:
     void buildContent();
     void connectHeader();
     void connectCanvasCard();
+    void connectDrawingArea();
     void showAppTheme(const QString &key);
     void updateColumns();
 

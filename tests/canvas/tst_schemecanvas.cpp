@@ -127,7 +127,7 @@ void tst_SchemeCanvas::rendersFixedScheme()
     canvas.setSelectedNodes({7});
     canvas.setHighlightedEdges({QStringLiteral("toCircle")});
     QVERIFY(showCanvas(canvas, QSize(1400, 1100)));
-    canvas.fitView();
+    canvas.fit();
 
     const QImage image = canvas.viewport()->grab().toImage();
     const QString artifact
@@ -135,7 +135,7 @@ void tst_SchemeCanvas::rendersFixedScheme()
     QVERIFY(image.save(artifact));
 
     const auto pixel = [&](QPointF scenePoint) {
-        const QPoint p = canvas.mapFromScene(scenePoint);
+        const QPointF p = canvas.toCanvas(scenePoint);
         // Widget pixels to image pixels (device pixel ratio).
         return image.pixelColor(int(p.x() * image.devicePixelRatio()),
                                 int(p.y() * image.devicePixelRatio()));
@@ -218,7 +218,8 @@ void tst_SchemeCanvas::followsTheScheme()
     QVERIFY(!canvas.edgeLine(QStringLiteral("own")));
     QVERIFY(!canvas.edgeLabel(QStringLiteral("mutualF")));
     scheme.clear();
-    QCOMPARE(canvas.scene()->items().size(), 5); // the three layers and the idle label handles
+    // The view's root, the three layers, the guides and the idle label handles.
+    QCOMPARE(canvas.scene()->items().size(), 7);
     QVERIFY(canvas.nodeLayer()->cards().empty());
     QVERIFY(canvas.edgeLayer()->lines().empty());
     QVERIFY(canvas.labelLayer()->labels().empty());
@@ -391,23 +392,24 @@ void tst_SchemeCanvas::labelHandlesTakeThePointer()
     FilledCanvas filled;
     auto &[scheme, canvas] = filled;
     QVERIFY(showCanvas(canvas, QSize(1400, 1100)));
-    canvas.fitView();
+    canvas.fit();
     const EdgeLabelBox *label = canvas.edgeLabel(QStringLiteral("own"));
     const LabelHandleItem *left = canvas.labelLayer()->handle(0);
     // Idle handles are painted by their label; over the label the handle items take the pointer.
     QVERIFY(!left->isVisible());
-    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(label->drawing()->layout.anchor));
+    QTest::mouseMove(canvas.viewport(), canvas.toCanvas(label->drawing()->layout.anchor).toPoint());
     QTRY_VERIFY(left->isVisible());
     QCOMPARE(canvas.labelLayer()->hoveredLabel(), label);
-    QCOMPARE(left->scenePos() + left->centre(), label->handleCentre(0));
-    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(label->handleCentre(0)));
-    const QList<QGraphicsItem *> hits = canvas.scene()->items(label->handleCentre(0));
+    QCOMPARE(left->pos() + left->centre(), label->handleCentre(0));
+    QTest::mouseMove(canvas.viewport(), canvas.toCanvas(label->handleCentre(0)).toPoint());
+    const QList<QGraphicsItem *> hits
+        = canvas.scene()->items(canvas.toCanvas(label->handleCentre(0)));
     QVERIFY(!hits.isEmpty() && hits.first() == left);
     // The handles follow their label when it moves with its line.
     scheme.node(2)->y += 30;
     scheme.nodeChanged(2);
     canvas.allEdges();
-    QCOMPARE(left->scenePos() + left->centre(), label->handleCentre(0));
+    QCOMPARE(left->pos() + left->centre(), label->handleCentre(0));
     QTest::mouseMove(canvas.viewport(), QPoint(2, 2));
     QTRY_VERIFY(!left->isVisible());
     QVERIFY(!canvas.labelLayer()->hoveredLabel());
@@ -418,18 +420,18 @@ void tst_SchemeCanvas::nodeHandleFollowsThePointer()
     FilledCanvas filled;
     auto &[scheme, canvas] = filled;
     QVERIFY(showCanvas(canvas, QSize(1400, 1100)));
-    canvas.fitView();
+    canvas.fit();
     const NodeCard *card = canvas.nodeCard(5);
     QVERIFY(!card->resizeHandle());
-    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(card->nodeRect().center()));
+    QTest::mouseMove(canvas.viewport(), canvas.toCanvas(card->nodeRect().center()).toPoint());
     QTRY_VERIFY(card->resizeHandle());
     QCOMPARE(canvas.nodeLayer()->hoveredCard(), card);
     // Faded in, the handle item takes the pointer over itself, and its card stays the hovered
     // one.
     const QPointF handleCentre = card->drawing().handle.center();
     QTRY_COMPARE(card->resizeHandle()->opacity(), 1.0);
-    QTest::mouseMove(canvas.viewport(), canvas.mapFromScene(handleCentre));
-    const QList<QGraphicsItem *> hits = canvas.scene()->items(handleCentre);
+    QTest::mouseMove(canvas.viewport(), canvas.toCanvas(handleCentre).toPoint());
+    const QList<QGraphicsItem *> hits = canvas.scene()->items(canvas.toCanvas(handleCentre));
     QVERIFY(!hits.isEmpty() && hits.first() == card->resizeHandle());
     QVERIFY(card->resizeHandle()->isHovered());
     QCOMPARE(canvas.nodeLayer()->hoveredCard(), card);
@@ -447,9 +449,13 @@ void tst_SchemeCanvas::picturesKeptOnlyInSight()
     FilledCanvas filled;
     auto &[scheme, canvas] = filled;
     QVERIFY(showCanvas(canvas, QSize(500, 400)));
-    canvas.setTransform(QTransform::fromScale(1.5, 1.5));
+    const QSizeF size = canvas.viewport()->size();
+    const auto centreOn = [&](QPointF p) {
+        canvas.setT(size.width() / 2 - p.x() * 1.5, size.height() / 2 - p.y() * 1.5, 1.5);
+    };
     const auto inSight = [&](QRectF box) {
-        return canvas.mapToScene(canvas.viewport()->rect()).boundingRect().intersects(box);
+        return QRectF(canvas.pt(QPointF(0, 0)), canvas.pt(QPointF(size.width(), size.height())))
+            .intersects(box);
     };
     const auto check = [&] {
         for (const Model::Node &node : scheme.nodes()) {
@@ -461,13 +467,13 @@ void tst_SchemeCanvas::picturesKeptOnlyInSight()
             QCOMPARE(label->hasPicture(), label->hasLabel() && inSight(label->paintBounds()));
         }
     };
-    canvas.centerOn(canvas.nodeCard(1)->nodeRect().center());
+    centreOn(canvas.nodeCard(1)->nodeRect().center());
     canvas.viewport()->repaint();
     QVERIFY(canvas.nodeCard(1)->hasPicture());
     QVERIFY(!canvas.nodeCard(8)->hasPicture());
     check();
     // Panning away lets the pictures left behind go.
-    canvas.centerOn(canvas.nodeCard(8)->nodeRect().center());
+    centreOn(canvas.nodeCard(8)->nodeRect().center());
     canvas.viewport()->repaint();
     QVERIFY(!canvas.nodeCard(1)->hasPicture());
     QVERIFY(canvas.nodeCard(8)->hasPicture());

@@ -1,0 +1,430 @@
+// The pointer side of SchemeCanvas: press dispatch, panning, zooming, the node, resize and label
+// gestures, the context menus and the double-click actions.
+
+#include "schemecanvas.h"
+
+#include "edgelabel.h"
+#include "edgelabelbox.h"
+#include "edgelabellayeritem.h"
+#include "edgelayeritem.h"
+#include "edgeline.h"
+#include "nodelayeritem.h"
+#include "resizehandleitem.h"
+
+#include <model/history.h>
+#include <model/nodelayout.h>
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+namespace Tenuro::Canvas {
+
+using namespace Model;
+
+namespace {
+
+constexpr double COMMIT_DISTANCE_SQ = 36; // more than 6 window pixels
+constexpr double WHEEL_ZOOM_IN = 1.14;
+constexpr double WHEEL_ZOOM_OUT = 0.88;
+constexpr int MENU_MIN_W = 220;
+
+} // namespace
+
+bool SchemeCanvas::gestureRunning() const
+{
+    return m_pan || m_drag || m_resize || m_labDrag;
+}
+
+void SchemeCanvas::setPointerShape(Qt::CursorShape shape)
+{
+    viewport()->setCursor(shape);
+}
+
+void SchemeCanvas::startGesture(Gesture &gesture, QPointF press)
+{
+    gesture.press = press;
+    gesture.committed = false;
+    if (m_links.history)
+        gesture.pre = m_links.history->snapshot();
+}
+
+void SchemeCanvas::commitIfFar(Gesture &gesture, QPointF pos)
+{
+    if (gesture.committed)
+        return;
+    const QPointF d = pos - gesture.press;
+    if (d.x() * d.x() + d.y() * d.y() <= COMMIT_DISTANCE_SQ)
+        return;
+    gesture.committed = true;
+    if (m_links.history)
+        m_links.history->push(std::move(gesture.pre));
+    gesture.pre.clear();
+}
+
+void SchemeCanvas::startPan(QPointF pos, Qt::MouseButton button)
+{
+    m_pan = Pan{pos, m_view.x, m_view.y, button};
+    setPointerShape(Qt::ClosedHandCursor);
+}
+
+void SchemeCanvas::mousePressEvent(QMouseEvent *event)
+{
+    closeContextMenu();
+    const QPointF pos = event->position();
+    const QPointF p = pt(pos);
+    const Qt::MouseButton button = event->button();
+    event->accept();
+    if (gestureRunning())
+        return;
+
+    EdgeLabelBox *label = m_labelLayer->labelAt(p);
+    if (label && !label->hasLabel())
+        label = nullptr;
+    NodeCard *card = label ? nullptr : m_nodeLayer->nodeAt(p);
+    EdgeLine *line = label || card ? nullptr : m_edgeLayer->lineAt(p);
+
+    if (button == Qt::LeftButton) {
+        if (label) {
+            const int side = label->handleAt(p);
+            const QRectF box = label->box();
+            LabelDrag drag;
+            drag.edgeId = label->edgeId();
+            drag.mode = side == 0   ? LabelMode::Left
+                        : side == 1 ? LabelMode::Right
+                                    : LabelMode::Move;
+            drag.left0 = box.left();
+            drag.right0 = box.right();
+            drag.anchorY
+                = label->drawing() ? label->drawing()->layout.anchor.y() : box.center().y();
+            startGesture(drag, pos);
+            pickEdge(drag.edgeId);
+            m_labDrag = std::move(drag);
+            return;
+        }
+        if (card) {
+            const NodeId id = card->nodeId();
+            const Node *node = m_scheme.node(id);
+            if (!node)
+                return;
+            const ResizeHandleItem *handle = card->resizeHandle();
+            if (handle && handle->rect().contains(p)) {
+                ResizeDrag drag;
+                drag.id = id;
+                drag.w0 = node->w;
+                drag.h0 = node->h;
+                drag.q0 = p;
+                startGesture(drag, pos);
+                pickNode(id);
+                m_resize = std::move(drag);
+                return;
+            }
+            NodeDrag drag;
+            drag.id = id;
+            drag.last = p;
+            startGesture(drag, pos);
+            pickNode(id);
+            m_drag = std::move(drag);
+            return;
+        }
+        if (line) {
+            pickEdge(line->edgeId());
+            return;
+        }
+        startPan(pos, button);
+        clearSel();
+        return;
+    }
+    if (button == Qt::MiddleButton) {
+        startPan(pos, button);
+        if (!label && !card && !line)
+            clearSel();
+    }
+}
+
+void SchemeCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF pos = event->position();
+    if (m_pan) {
+        setT(m_pan->x0 + (pos.x() - m_pan->press.x()), m_pan->y0 + (pos.y() - m_pan->press.y()),
+             m_view.s);
+        return;
+    }
+    if (m_drag) {
+        moveNodeDrag(pos);
+        return;
+    }
+    if (m_resize) {
+        moveResize(pos);
+        return;
+    }
+    if (m_labDrag) {
+        moveLabelDrag(pos);
+        return;
+    }
+    // Hover for the handles.
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void SchemeCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const Qt::MouseButton button = event->button();
+    if (m_pan && m_pan->button == button) {
+        m_pan.reset();
+        setPointerShape(Qt::OpenHandCursor);
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    if (m_drag)
+        endNodeDrag();
+    else if (m_resize)
+        endResize();
+    else if (m_labDrag)
+        endLabelDrag();
+}
+
+void SchemeCanvas::moveNodeDrag(QPointF pos)
+{
+    NodeDrag &drag = *m_drag;
+    commitIfFar(drag, pos);
+    Node *node = m_scheme.node(drag.id);
+    if (!node)
+        return;
+    const QPointF p = pt(pos);
+    node->x += p.x() - drag.last.x();
+    node->y += p.y() - drag.last.y();
+    drag.last = p;
+    showGuidesFor(drag.id);
+    redrawAfterNodeChange(drag.id);
+}
+
+void SchemeCanvas::redrawAfterNodeChange(NodeId id)
+{
+    updNode(id);
+    allEdgesAround(id);
+    call(m_links.renderLib);
+}
+
+void SchemeCanvas::endNodeDrag()
+{
+    NodeDrag drag = std::move(*m_drag);
+    m_drag.reset();
+    const bool snapped = snapNodePos(drag.id);
+    if (drag.committed) {
+        call(m_links.afterEdit);
+    } else if (snapped) {
+        allEdges();
+        call(m_links.renderLib);
+        call(m_links.renderTree);
+        call(m_links.queueSave);
+    }
+    clearGuides();
+    setPointerShape(Qt::OpenHandCursor);
+}
+
+void SchemeCanvas::moveResize(QPointF pos)
+{
+    ResizeDrag &drag = *m_resize;
+    commitIfFar(drag, pos);
+    Node *node = m_scheme.node(drag.id);
+    if (!node)
+        return;
+    const QPointF q = pt(pos);
+    double nw = drag.w0 + (q.x() - drag.q0.x());
+    double nh = drag.h0 + (q.y() - drag.q0.y());
+    const double minH = contentMinH(m_scheme.textMetrics(), *node);
+    const auto limit = [&] {
+        nw = std::clamp(nw, MIN_NODE_W, MAX_NODE_W);
+        nh = std::max(minH, std::min(nh, MAX_NODE_H));
+    };
+    limit();
+    if (m_links.snapGridEnabled && m_links.snapGridEnabled()) {
+        nw = std::max(MIN_NODE_W, snapCoord(node->x + nw) - node->x);
+        nh = std::max(minH, snapCoord(node->y + nh) - node->y);
+        limit();
+    }
+    node->w = nw;
+    node->h = nh;
+    Model::layout(m_scheme.textMetrics(), *node);
+    redrawAfterNodeChange(drag.id);
+    showGuidesFor(drag.id);
+}
+
+void SchemeCanvas::endResize()
+{
+    const bool committed = m_resize->committed;
+    m_resize.reset();
+    clearGuides();
+    if (committed)
+        call(m_links.afterEdit);
+}
+
+void SchemeCanvas::moveLabelDrag(QPointF pos)
+{
+    LabelDrag &drag = *m_labDrag;
+    Edge *edge = m_scheme.edge(drag.edgeId);
+    if (!edge)
+        return;
+    const QPointF q = pt(pos);
+    const Polyline points = edgePoints(m_scheme, *edge);
+    commitIfFar(drag, pos);
+    switch (drag.mode) {
+    case LabelMode::Move:
+        edge->labelT = closestTOnPath(points, q.x(), q.y());
+        break;
+    case LabelMode::Left: {
+        const double w = std::clamp(drag.right0 - q.x(), MIN_LABEL_W, MAX_LABEL_W);
+        edge->labelT = closestTOnPath(points, drag.right0 - w / 2, drag.anchorY);
+        edge->labelW = w;
+        break;
+    }
+    case LabelMode::Right: {
+        const double w = std::clamp(q.x() - drag.left0, MIN_LABEL_W, MAX_LABEL_W);
+        edge->labelT = closestTOnPath(points, drag.left0 + w / 2, drag.anchorY);
+        edge->labelW = w;
+        break;
+    }
+    }
+    updEdge(drag.edgeId);
+    reapplyPathHighlight();
+}
+
+void SchemeCanvas::endLabelDrag()
+{
+    const bool committed = m_labDrag->committed;
+    m_labDrag.reset();
+    if (committed)
+        call(m_links.afterEdit);
+}
+
+void SchemeCanvas::showGuidesFor(NodeId id)
+{
+    renderAlignmentGuides(alignmentGuidesOnly(m_scheme, id, m_view.s));
+}
+
+void SchemeCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF p = pt(event->position());
+    if (EdgeLabelBox *label = m_labelLayer->labelAt(p); label && label->hasLabel()) {
+        emit editEdgeRequested(label->edgeId());
+        return;
+    }
+    if (NodeCard *card = m_nodeLayer->nodeAt(p)) {
+        emit editNodeRequested(card->nodeId());
+        return;
+    }
+    if (EdgeLine *line = m_edgeLayer->lineAt(p)) {
+        emit editEdgeRequested(line->edgeId());
+        return;
+    }
+    fit();
+}
+
+void SchemeCanvas::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Turned away from the user (positive in Qt) zooms in; one step per event.
+    zoom(event->position(), event->angleDelta().y() > 0 ? WHEEL_ZOOM_IN : WHEEL_ZOOM_OUT);
+}
+
+void SchemeCanvas::leaveEvent(QEvent *event)
+{
+    QGraphicsView::leaveEvent(event);
+    if (!gestureRunning())
+        setPointerShape(Qt::OpenHandCursor);
+}
+
+bool SchemeCanvas::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave && !gestureRunning())
+        setPointerShape(Qt::OpenHandCursor);
+    return QGraphicsView::viewportEvent(event);
+}
+
+void SchemeCanvas::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    const QPointF p = pt(event->pos());
+    if (EdgeLabelBox *label = m_labelLayer->labelAt(p); label && label->hasLabel())
+        return;
+    if (NodeCard *card = m_nodeLayer->nodeAt(p)) {
+        pickNode(card->nodeId());
+        openMenu(event->globalPos(), true, card->nodeId(), {});
+        return;
+    }
+    if (EdgeLine *line = m_edgeLayer->lineAt(p)) {
+        pickEdge(line->edgeId());
+        openMenu(event->globalPos(), false, 0, line->edgeId());
+    }
+}
+
+void SchemeCanvas::openMenu(QPoint globalPos, bool forNode, NodeId node, const QString &edgeId)
+{
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_menu->setObjectName(QStringLiteral("canvasContextMenu"));
+        m_menu->setMinimumWidth(MENU_MIN_W);
+    }
+    m_menu->clear();
+    const auto entry = [this](const QString &text, bool danger, std::function<void()> action) {
+        auto *widgetAction = new QWidgetAction(m_menu);
+        auto *button = new QPushButton(text);
+        button->setObjectName(danger ? QStringLiteral("contextMenuDanger")
+                                     : QStringLiteral("contextMenuEntry"));
+        button->setFlat(true);
+        button->setAccessibleName(text);
+        button->setMinimumWidth(MENU_MIN_W);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: none; %1 }")
+                .arg(danger ? QStringLiteral("color: %1;").arg(m_dangerColor.name()) : QString()));
+        widgetAction->setDefaultWidget(button);
+        widgetAction->setText(text);
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            closeContextMenu();
+            action();
+        });
+        m_menu->addAction(widgetAction);
+    };
+    if (forNode) {
+        entry(QStringLiteral("Редактировать узел"), false,
+              [this, node] { emit editNodeRequested(node); });
+        entry(QStringLiteral("Дублировать узел"), false,
+              [this, node] { emit duplicateNodeRequested(node); });
+        entry(QStringLiteral("Удалить узел"), true,
+              [this, node] { emit deleteNodeRequested(node); });
+    } else {
+        entry(QStringLiteral("Редактировать связь"), false,
+              [this, edgeId] { emit editEdgeRequested(edgeId); });
+        entry(QStringLiteral("Удалить связь"), true,
+              [this, edgeId] { emit deleteEdgeRequested(edgeId); });
+    }
+    m_menu->popup(globalPos);
+}
+
+QMenu *SchemeCanvas::contextMenu() const
+{
+    return m_menu.data();
+}
+
+void SchemeCanvas::closeContextMenu()
+{
+    if (m_menu && m_menu->isVisible())
+        m_menu->close();
+}
+
+} // namespace Tenuro::Canvas
