@@ -2,13 +2,17 @@
 // the result painted, for 1,000 participants and 3,000 links.
 #include "canvas/schemecanvas.h"
 
+#include "canvas/autolayout.h"
+#include "model/history.h"
 #include "model/json.h"
 #include "model/scheme.h"
+#include "shell/editorsession.h"
 
 #include "benchapp.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -19,8 +23,10 @@ using namespace Tenuro;
 
 namespace {
 
-void fillLargeScheme(Model::Scheme &scheme, int nodes)
+void fillLargeScheme(Model::Scheme &scheme, int nodes, int links = -1)
 {
+    if (links < 0)
+        links = 3 * nodes;
     QRandomGenerator random(20261216);
     const char *shapes[] = {"roundRect", "square", "circle", "diamond"};
     const char *themes[] = {"default", "electric", "emerald", "amber", "coral", "violet"};
@@ -39,7 +45,7 @@ void fillLargeScheme(Model::Scheme &scheme, int nodes)
     }
     // Ownership links mostly stay near their nodes, as in drawn schemes: each link joins nodes at
     // most three columns and two rows apart on the 40-column grid.
-    for (int i = 0; i < 3 * nodes; ++i) {
+    for (int i = 0; i < links; ++i) {
         const int owner = 1 + int(random.bounded(nodes));
         const int column = std::clamp(owner % 40 + int(random.bounded(7)) - 3, 0, 39);
         const int row = std::clamp(owner / 40 + int(random.bounded(5)) - 2, 0, (nodes - 1) / 40);
@@ -111,6 +117,127 @@ void BM_RedrawAll(benchmark::State &state)
     scheme.setObserver(nullptr);
 }
 
+void sendMouse(QWidget *to, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, to->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+// One pointer move of a node drag, as the canvas receives it: the node follows, its card and
+// links are redrawn, the guides are found; the paint that follows is not counted.
+void BM_DragStep(benchmark::State &state)
+{
+    if (!benchApplication()) {
+        state.SkipWithError("another benchmark made a non-GUI application");
+        return;
+    }
+    const int nodes = int(state.range(0));
+    Model::Scheme scheme;
+    Canvas::SchemeCanvas canvas(scheme);
+    Model::History history(scheme);
+    scheme.setObserver(&canvas);
+    fillLargeScheme(scheme, nodes, nodes >= 10000 ? 2 * nodes : 3 * nodes);
+    int participantRefreshes = 0;
+    Canvas::CanvasLinks links;
+    links.history = &history;
+    // The participants list's refresh arrives with the panels; its hook is called all the same.
+    links.renderLib = [&] { ++participantRefreshes; };
+    canvas.setLinks(links);
+    canvas.resize(1280, 800);
+    canvas.show();
+    canvas.allEdges();
+    canvas.fit();
+    QCoreApplication::processEvents();
+
+    // A node in the middle of the scheme, with its links.
+    const Model::Node &node = scheme.nodes()[size_t(nodes / 2 + 20)];
+    const QPointF press = canvas.toCanvas(QPointF(node.x + node.w / 2, node.y + node.h / 2));
+    sendMouse(canvas.viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(canvas.viewport(), QEvent::MouseMove, press + QPointF(10, 0), Qt::NoButton,
+              Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth by 8 pixels, so that routes and guides really change.
+        const QPointF to = press + QPointF(step % 2 ? 10 : 18, step % 3 ? 4 : 0);
+        sendMouse(canvas.viewport(), QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        ++step;
+    }
+    sendMouse(canvas.viewport(), QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
+    state.counters["refreshes/iter"]
+        = benchmark::Counter(double(participantRefreshes) / double(state.iterations() + 1));
+    scheme.setObserver(nullptr);
+}
+
+// One undo (or redo: the same work) on a large scheme: the document read back, the scheme and
+// its drawings rebuilt, the refresh pipeline without a fit.
+void BM_Undo(benchmark::State &state)
+{
+    if (!benchApplication()) {
+        state.SkipWithError("another benchmark made a non-GUI application");
+        return;
+    }
+    const int nodes = int(state.range(0));
+    Shell::EditorSession session(nullptr, nullptr);
+    Canvas::SchemeCanvas canvas(session.scheme());
+    session.scheme().setObserver(&canvas);
+    session.steps().allEdges = [&] { canvas.allEdges(); };
+    canvas.resize(1280, 800);
+    fillLargeScheme(session.scheme(), nodes);
+    canvas.allEdges();
+    session.steps().remember();
+    session.scheme().node(1)->x += 50;
+    session.after(true);
+    bool back = true;
+    for (auto _ : state) {
+        if (back)
+            session.undoGraph();
+        else
+            session.redoGraph();
+        back = !back;
+    }
+    session.scheme().setObserver(nullptr);
+}
+
+// The automatic layout of a large scheme with its redraw: positions, node cards and links.
+void BM_AutoLayout(benchmark::State &state)
+{
+    if (!benchApplication()) {
+        state.SkipWithError("another benchmark made a non-GUI application");
+        return;
+    }
+    const int nodes = int(state.range(0));
+    Model::Scheme scheme;
+    Canvas::SchemeCanvas canvas(scheme);
+    scheme.setObserver(&canvas);
+    fillLargeScheme(scheme, nodes);
+    canvas.resize(1280, 800);
+    canvas.allEdges();
+    for (auto _ : state) {
+        // From the same positions each time: the sort by y sees the same input.
+        state.PauseTiming();
+        for (const Model::Node &node : scheme.nodes())
+            scheme.node(node.id)->y = double((node.id * 7919) % 1000);
+        state.ResumeTiming();
+        canvas.autoLayout();
+    }
+    scheme.setObserver(nullptr);
+}
+
+// The positions alone, without the redraw.
+void BM_AutoLayoutPositions(benchmark::State &state)
+{
+    const int nodes = int(state.range(0));
+    Model::Scheme scheme;
+    fillLargeScheme(scheme, nodes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Canvas::autoLayoutGraph(scheme, 1280));
+}
+
 } // namespace
 
 BENCHMARK(BM_RedrawAll)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Undo)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoLayout)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoLayoutPositions)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 namespace Tenuro::Canvas {
 
@@ -74,6 +75,89 @@ AlignmentGuides alignmentGuidesOnly(const Scheme &scheme, NodeId id, double s)
             return std::pair(std::min(a.x, b.x), std::max(a.x + a.w, b.x + b.w));
         });
     return guides;
+}
+
+namespace {
+
+std::vector<GuideIndex::Line> sortedLines(const Scheme &scheme, NodeId moving, bool vertical)
+{
+    std::vector<GuideIndex::Line> lines;
+    lines.reserve(scheme.nodes().size() * 3);
+    int i = 0;
+    for (const Node &o : scheme.nodes()) {
+        if (o.id != moving) {
+            const double start = vertical ? o.x : o.y;
+            const double size = vertical ? o.w : o.h;
+            lines.push_back({start, i, 0});
+            lines.push_back({start + size / 2, i, 1});
+            lines.push_back({start + size, i, 2});
+        }
+        ++i;
+    }
+    std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.at < b.at; });
+    return lines;
+}
+
+struct Candidate
+{
+    int node;
+    int mine;
+    int theirs;
+    double m;
+    double b;
+};
+
+std::optional<GuideLine> closestIndexed(const Scheme &scheme, const Node &n,
+                                        const std::vector<GuideIndex::Line> &lines, double t,
+                                        bool vertical)
+{
+    const double start = vertical ? n.x : n.y;
+    const double size = vertical ? n.w : n.h;
+    const std::array<double, 3> mine{start, start + size / 2, start + size};
+    std::vector<Candidate> candidates;
+    for (int mi = 0; mi < 3; ++mi) {
+        const double m = mine[size_t(mi)];
+        auto it = std::lower_bound(lines.begin(), lines.end(), m - t,
+                                   [](const auto &line, double v) { return line.at < v; });
+        for (; it != lines.end() && it->at <= m + t; ++it)
+            candidates.push_back({it->node, mi, it->which, m, it->at});
+    }
+    if (candidates.empty())
+        return std::nullopt;
+    // The scan's order: other node, then this node's line, then the other's line.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return std::tie(a.node, a.mine, a.theirs) < std::tie(b.node, b.mine, b.theirs);
+    });
+    std::optional<GuideLine> best;
+    double bestD = t + 1;
+    for (const Candidate &c : candidates) {
+        const double d = std::abs(c.m - c.b);
+        if (d <= t && d < bestD - TIE_EPS) {
+            bestD = d;
+            const Node &o = scheme.nodes()[size_t(c.node)];
+            const double from = vertical ? std::min(n.y, o.y) : std::min(n.x, o.x);
+            const double to
+                = vertical ? std::max(n.y + n.h, o.y + o.h) : std::max(n.x + n.w, o.x + o.w);
+            best = GuideLine{(c.m + c.b) / 2, from - GUIDE_OVERHANG, to + GUIDE_OVERHANG};
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+GuideIndex::GuideIndex(const Scheme &scheme, NodeId moving)
+    : m_scheme(scheme)
+    , m_moving(moving)
+    , m_xs(sortedLines(scheme, moving, true))
+    , m_ys(sortedLines(scheme, moving, false))
+{}
+
+AlignmentGuides GuideIndex::guidesFor(const Node &node, double s) const
+{
+    const double t = alignmentTolerance(s);
+    return {closestIndexed(m_scheme, node, m_xs, t, true),
+            closestIndexed(m_scheme, node, m_ys, t, false)};
 }
 
 GuideItem::GuideItem()

@@ -8,6 +8,7 @@
 #include <QGraphicsItem>
 
 #include <optional>
+#include <vector>
 
 namespace Tenuro::Model {
 class Scheme;
@@ -40,6 +41,29 @@ double alignmentTolerance(double s);
 // The guides for the node in its current place and size: for each axis the closest pair of
 // side or centre lines within the tolerance, the first one found among equals.
 AlignmentGuides alignmentGuidesOnly(const Model::Scheme &scheme, Model::NodeId id, double s);
+
+// alignmentGuidesOnly() for one node while the others stay put: their side and centre lines
+// sorted once, so that each look-up visits only the lines within the tolerance.
+class GuideIndex
+{
+public:
+    GuideIndex(const Model::Scheme &scheme, Model::NodeId moving);
+    AlignmentGuides guidesFor(const Model::Node &node, double s) const;
+    Model::NodeId moving() const { return m_moving; }
+
+    struct Line
+    {
+        double at;
+        int node;  // position in the scheme's node order
+        int which; // 0 first side, 1 centre, 2 second side
+    };
+
+private:
+    const Model::Scheme &m_scheme;
+    Model::NodeId m_moving;
+    std::vector<Line> m_xs;
+    std::vector<Line> m_ys;
+};
 
 // The guides shown over the scheme while a node is dragged or resized: dashed lines that keep
 // their width and dashes in window pixels, and take no presses.

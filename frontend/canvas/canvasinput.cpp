@@ -227,6 +227,7 @@ void SchemeCanvas::endNodeDrag()
         call(m_links.queueSave);
     }
     clearGuides();
+    m_guideIndex.reset();
     setPointerShape(Qt::OpenHandCursor);
 }
 
@@ -263,6 +264,7 @@ void SchemeCanvas::endResize()
     const bool committed = m_resize->committed;
     m_resize.reset();
     clearGuides();
+    m_guideIndex.reset();
     if (committed)
         call(m_links.afterEdit);
 }
@@ -307,7 +309,11 @@ void SchemeCanvas::endLabelDrag()
 
 void SchemeCanvas::showGuidesFor(NodeId id)
 {
-    renderAlignmentGuides(alignmentGuidesOnly(m_scheme, id, m_view.s));
+    // The other nodes stay put while one is dragged or resized: their lines are sorted once.
+    if (!m_guideIndex || m_guideIndex->moving() != id)
+        m_guideIndex.emplace(m_scheme, id);
+    if (const Node *node = m_scheme.node(id))
+        renderAlignmentGuides(m_guideIndex->guidesFor(*node, m_view.s));
 }
 
 void SchemeCanvas::mouseDoubleClickEvent(QMouseEvent *event)

@@ -129,7 +129,10 @@ void SchemeCanvas::drawEdge(const Edge &edge)
         items.line->setSelected(m_selectedEdges.contains(edge.id));
         m_edges.insert(edge.id, items);
     }
-    updEdgeWith(edge, nullptr);
+    // A scheme being loaded anew is routed once, by the allEdges() its refresh ends with:
+    // routing each edge as it arrives would look for its mutual partner among all the others.
+    if (!m_routesPending)
+        updEdgeWith(edge, nullptr);
 }
 
 void SchemeCanvas::updEdge(const QString &edgeId)
@@ -172,6 +175,7 @@ void SchemeCanvas::updEdgeDrawing(const Edge &edge, const EdgeDrawingItems &item
 
 void SchemeCanvas::allEdges()
 {
+    m_routesPending = false;
     // Nodes drawn from their current fields know their cards' heights.
     const EdgeRouter router(m_scheme, [this](const Node &node) {
         const NodeCard *card = m_nodeLayer->card(node.id);
@@ -203,14 +207,28 @@ void SchemeCanvas::allEdges()
     }
 }
 
-void SchemeCanvas::allEdgesAround(NodeId)
+void SchemeCanvas::allEdgesAround(NodeId id)
 {
-    allEdges();
+    // A route depends only on its two ends (and on whether a mutual partner exists, which a
+    // move does not change), so only the links of the node itself are redone.
+    for (const Edge &edge : m_scheme.edges()) {
+        if (edge.ownerId != id && edge.ownedId != id)
+            continue;
+        const auto it = m_edges.constFind(edge.id);
+        if (it == m_edges.constEnd())
+            continue;
+        const bool highlighted = it->line->isHighlighted();
+        updEdgeDrawing(edge, *it, nullptr);
+        // allEdges() marks the displayed chain again; these are the only marks it could lose.
+        if (highlighted)
+            it->line->setHighlighted(true);
+    }
 }
 
 void SchemeCanvas::rebuild()
 {
     clearDrawings();
+    m_routesPending = true;
     for (const Node &node : m_scheme.nodes())
         drawNode(node);
     for (const Edge &edge : m_scheme.edges())
@@ -271,11 +289,15 @@ EdgeLabelBox *SchemeCanvas::edgeLabel(const QString &edgeId) const
 
 void SchemeCanvas::nodeAdded(const Node &node)
 {
+    // The guide index refers to nodes by their place in the node order.
+    if (!m_nodeLayer->card(node.id))
+        m_guideIndex.reset();
     drawNode(node);
 }
 
 void SchemeCanvas::nodeRemoved(NodeId id)
 {
+    m_guideIndex.reset();
     m_nodeLayer->remove(id);
 }
 
@@ -293,7 +315,9 @@ void SchemeCanvas::edgeRemoved(const QString &edgeId)
 
 void SchemeCanvas::cleared()
 {
+    m_guideIndex.reset();
     clearDrawings();
+    m_routesPending = true;
 }
 
 void SchemeCanvas::setLinks(const CanvasLinks &links)

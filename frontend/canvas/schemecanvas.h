@@ -69,7 +69,7 @@ struct CanvasLinks
 // its destructor hands the scheme back its stand-in measurer. Unset the scheme's observer before
 // the canvas is destroyed.
 // As the scheme's observer it draws nodes and edges as they are added, replaced, removed or
-// cleared; nodeChanged() reaches it as nodeAdded and redraws that node. Edges are re-routed only
+// cleared (edges that arrive after the scheme was emptied are routed by the next allEdges()); nodeChanged() reaches it as nodeAdded and redraws that node. Edges are re-routed only
 // on request: the refresh pipeline calls allEdges() after every change, and an editor that
 // changes one edge's fields calls updEdge(). The selection and the displayed chain are pushed
 // in with the set* functions and drawn at once; allEdges() re-applies the highlighted edges.
@@ -271,6 +271,7 @@ private:
     QSet<Model::NodeId> m_highlightedNodes;
     QSet<QString> m_highlightedEdges;
     GuideItem *m_guides;
+    bool m_routesPending = false; // edges arrive after cleared(): allEdges() routes them
 
     CanvasLinks m_links;
     Model::Selection m_ownSelection;
@@ -284,6 +285,7 @@ private:
     std::optional<NodeDrag> m_drag;
     std::optional<ResizeDrag> m_resize;
     std::optional<LabelDrag> m_labDrag;
+    std::optional<GuideIndex> m_guideIndex; // the other nodes' lines while a node gesture runs
     QPointer<QMenu> m_menu;
     QColor m_dangerColor{0xef, 0x44, 0x44};
 };

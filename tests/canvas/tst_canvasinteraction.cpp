@@ -115,6 +115,7 @@ private slots:
     void guides_data();
     void guides();
     void guidesShownWhileDragging();
+    void guideIndexMatchesScan();
     void layoutColumns();
     void layoutLevelsOnCycles_data();
     void layoutLevelsOnCycles();
@@ -442,6 +443,26 @@ void tst_CanvasInteraction::guidesShownWhileDragging()
     QCOMPARE(a.canvas.guideItem()->guides().vertical->at, 1.0);
     QTest::mouseRelease(a.vp(), Qt::LeftButton, {}, press + QPoint(2, 20));
     QVERIFY(!a.canvas.guideItem()->isVisible());
+}
+
+void tst_CanvasInteraction::guideIndexMatchesScan()
+{
+    // Whole coordinates make exact ties between lines common.
+    Area a;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coord(0, 300);
+    std::uniform_int_distribution<int> size(140, 200);
+    for (int i = 1; i <= 60; ++i)
+        a.node(i, coord(random), coord(random), size(random), size(random));
+    const GuideIndex index(a.scheme, 1);
+    for (int step = 0; step < 200; ++step) {
+        Model::Node *node = a.scheme.node(1);
+        node->x = coord(random) + (step % 3) * 0.5;
+        node->y = coord(random);
+        node->w = size(random);
+        const double zoom = 0.3 + (step % 7) * 0.4;
+        QCOMPARE(index.guidesFor(*node, zoom), alignmentGuidesOnly(a.scheme, 1, zoom));
+    }
 }
 
 void tst_CanvasInteraction::layoutColumns()
