@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace Tenuro::Export {
@@ -179,22 +180,43 @@ void setRasterTransform(QPainter &painter, QPointF origin, double scale)
     painter.translate(-origin);
 }
 
-void drawGrid(QPainter &painter, double w, double h, double step)
+void drawGrid(QImage &raster, double scale, double w, double h, double step)
 {
-    if (step <= 0)
+    if (step <= 0 || raster.isNull())
         return;
-    painter.save();
-    QPen pen(GRID_COLOR, 1);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    std::vector<QLineF> lines;
-    lines.reserve(size_t(w / step + h / step) + 2);
-    for (double x = 0; x <= w; x += step)
-        lines.emplace_back(x + 0.5, 0, x + 0.5, h);
-    for (double y = 0; y <= h; y += step)
-        lines.emplace_back(0, y + 0.5, w, y + 0.5);
-    painter.drawLines(lines.data(), int(lines.size()));
-    painter.restore();
+    // Every line runs across the whole raster, so one row holds all vertical lines and one
+    // column all horizontal ones: a row is painted once and copied, and each raster row takes
+    // the horizontal lines' coverage as one flat fill. Painting thousands of long antialiased
+    // lines one by one costs seconds on a large scheme.
+    const int width = raster.width();
+    const int height = raster.height();
+    QImage row = raster.copy(0, 0, width, 1);
+    {
+        QPainter p(&row);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(GRID_COLOR);
+        // A line 1 unit wide at x + 0.5 covers x to x + 1.
+        for (qint64 k = 0; double(k) * step <= w; ++k)
+            p.drawRect(QRectF(double(k) * step * scale, -1, scale, 3));
+    }
+    const qsizetype bytes = qsizetype(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(raster.scanLine(y), row.constScanLine(0), size_t(bytes));
+
+    QPainter p(&raster);
+    for (qint64 k = 0; double(k) * step <= h; ++k) {
+        const double y0 = double(k) * step * scale;
+        const double y1 = y0 + scale;
+        for (int r = int(std::floor(y0)); r < std::min(double(height), std::ceil(y1)); ++r) {
+            const double cover = std::min(y1, double(r + 1)) - std::max(y0, double(r));
+            if (cover <= 0)
+                continue;
+            QColor c = GRID_COLOR;
+            c.setAlphaF(float(GRID_COLOR.alphaF() * cover));
+            p.fillRect(QRect(0, r, width, 1), c);
+        }
+    }
 }
 
 std::optional<RenderResult> renderGraphCanvas(const Scheme &scheme, const RenderOptions &options)
@@ -219,13 +241,11 @@ std::optional<RenderResult> renderGraphCanvas(const Scheme &scheme, const Render
 
     const Canvas::PaintStyle &style = rasterPaintStyle();
     const Canvas::NodeFontMetrics &fonts = Canvas::NodeFontMetrics::shared();
+    if (options.grid.value_or(true))
+        drawGrid(result.image, result.scale, region.width(), region.height(), Canvas::GRID);
     QPainter painter(&result.image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);
-    if (options.grid.value_or(true)) {
-        setRasterTransform(painter, QPointF(0, 0), result.scale);
-        drawGrid(painter, region.width(), region.height(), Canvas::GRID);
-    }
     setRasterTransform(painter, region.topLeft(), result.scale);
 
     for (size_t i = 0; i < edges.size(); ++i) {

@@ -61,9 +61,9 @@ QImage makeCanvas(double w, double h, double scale = 2);
 // Sets the painter's transform so that scheme point `origin` lands on pixel (0, 0).
 void setRasterTransform(QPainter &painter, QPointF origin, double scale);
 
-// The grid of the given step over a region of w × h units, from its top-left corner; the
-// painter maps region units (not scheme coordinates).
-void drawGrid(QPainter &painter, double w, double h, double step);
+// The grid of the given step over a region of w × h units drawn at the scale, from the raster's
+// top-left corner (not scheme coordinate 0), on a raster filled with the background colour.
+void drawGrid(QImage &raster, double scale, double w, double h, double step);
 
 // The whole scheme on a raster; nothing when it has no nodes. Reads the scheme only. A null
 // image in the result means the raster could not be allocated.
