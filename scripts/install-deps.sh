@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libxkbcommon-dev
   nlohmann-json3-dev libbenchmark-dev libeigen3-dev libigraph-dev
   fonts-noto-core fonts-open-sans
+  poppler-utils
   clang-format
 )
 

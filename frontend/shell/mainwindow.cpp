@@ -4,6 +4,7 @@
 #include "canvascard.h"
 #include "canvastoolbar.h"
 #include "editorsession.h"
+#include "exportcommands.h"
 #include "headerbar.h"
 #include "hostapi.h"
 #include "keyrouter.h"
@@ -90,6 +91,11 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     connectHeader();
     connectCanvasCard();
     connectDrawingArea();
+
+    m_exports = new ExportCommands(*this, *store);
+    connect(this, &MainWindow::pngRequested, m_exports, &ExportCommands::savePNG);
+    connect(this, &MainWindow::pdfRequested, m_exports, &ExportCommands::savePDF);
+    connect(this, &MainWindow::signDocRequested, m_exports, &ExportCommands::saveWordSign);
 
     m_files->setNamePrompt([this](const SchemeFileCommands::NameAnswer &answer) {
         Panels::FormField name;

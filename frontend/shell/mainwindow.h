@@ -27,6 +27,7 @@ class AboutDialog;
 class CanvasCard;
 class CanvasToolbar;
 class EditorSession;
+class ExportCommands;
 class HeaderBar;
 class HostApi;
 class KeyRouter;
@@ -72,6 +73,7 @@ public:
     // Made on first use (hidden layers would otherwise be restyled at every theme switch).
     AboutDialog *aboutDialog();
     TransientNotice *notice() const { return m_notice; }
+    ExportCommands &exports() { return *m_exports; }
 
     // Puts the scheme's drawing area into the canvas card, under the floating items.
     void setDrawingArea(QWidget *area);
@@ -141,6 +143,7 @@ private:
     Panels::DialogLayer *m_dialogs = nullptr;
     AboutDialog *m_about = nullptr;
     TransientNotice *m_notice = nullptr;
+    ExportCommands *m_exports = nullptr;
     KeyRouter *m_keys = nullptr;
     bool m_stacked = false;
 };

@@ -1,0 +1,272 @@
+#include "rasterrender.h"
+
+#include <canvas/edgegeometry.h>
+#include <canvas/edgelabel.h>
+#include <canvas/edgepainter.h>
+#include <canvas/nodefontmetrics.h>
+#include <canvas/nodepainter.h>
+#include <canvas/paintstyle.h>
+#include <model/scheme.h>
+
+#include <QLoggingCategory>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace Tenuro::Export {
+
+Q_LOGGING_CATEGORY(lcRaster, "tenuro.export")
+
+using namespace Model;
+
+namespace {
+
+const QColor GRID_COLOR(15, 111, 255, 15); // rgba(15, 111, 255, .06)
+
+// Routes and label boxes of every edge, computed once for the region and the drawing.
+struct EdgeGeometry
+{
+    Canvas::Polyline points;
+    bool mutual = false;
+    std::optional<Canvas::EdgeLabelLayout> label;
+};
+
+std::vector<EdgeGeometry> edgeGeometry(const Scheme &scheme)
+{
+    const Canvas::NodeFontMetrics &fonts = Canvas::NodeFontMetrics::shared();
+    const Canvas::EdgeRouter router(scheme);
+    std::vector<EdgeGeometry> out;
+    out.reserve(scheme.edges().size());
+    for (const Edge &edge : scheme.edges()) {
+        EdgeGeometry g;
+        router.route(edge, g.points, g.mutual);
+        g.label = Canvas::computeEdgeLabelLayout(fonts.labelMetrics(), edge, g.points);
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+class Box
+{
+public:
+    void add(double x0, double y0, double x1, double y1)
+    {
+        if (m_empty) {
+            m_x0 = x0, m_y0 = y0, m_x1 = x1, m_y1 = y1;
+            m_empty = false;
+            return;
+        }
+        m_x0 = std::min(m_x0, x0);
+        m_y0 = std::min(m_y0, y0);
+        m_x1 = std::max(m_x1, x1);
+        m_y1 = std::max(m_y1, y1);
+    }
+    QRectF rect() const { return QRectF(m_x0, m_y0, m_x1 - m_x0, m_y1 - m_y0); }
+
+private:
+    bool m_empty = true;
+    double m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
+};
+
+std::optional<QRectF> boundsOf(const Scheme &scheme, const std::vector<EdgeGeometry> &edges,
+                               double pad)
+{
+    if (scheme.nodes().empty())
+        return std::nullopt;
+    // The canvas's bounding box: nodes, polylines and label boxes widened by 12 and 8.
+    Box box;
+    for (const Node &node : scheme.nodes())
+        box.add(node.x, node.y, node.x + node.w, node.y + node.h);
+    for (const EdgeGeometry &g : edges) {
+        for (const QPointF &p : g.points)
+            box.add(p.x(), p.y(), p.x(), p.y());
+        if (g.label) {
+            const Canvas::EdgeLabelLayout &l = *g.label;
+            box.add(l.left - 12, l.top - 8, l.left + l.w + 12, l.top + l.h + 8);
+        }
+    }
+    const QRectF b = box.rect();
+    Box region;
+    region.add(b.left() - pad, b.top() - pad, b.right() + pad, b.bottom() + pad);
+    // Lines and labels keep a margin of their own, which the usual pads already give.
+    const double linePad = 0.3 * pad;
+    for (const EdgeGeometry &g : edges) {
+        for (const QPointF &p : g.points)
+            region.add(p.x() - linePad, p.y() - linePad, p.x() + linePad, p.y() + linePad);
+        if (g.label) {
+            const Canvas::EdgeLabelLayout &l = *g.label;
+            region.add(l.left - 14, l.top - 10, l.left + l.w + 14, l.top + l.h + 10);
+        }
+    }
+    return region.rect();
+}
+
+Canvas::PaintStyle makeRasterStyle()
+{
+    Canvas::PaintStyle style;
+    style.frameWidth = 1.4;
+    style.ellipsis = QStringLiteral("...");
+    style.kindCapitals = false;
+    style.shadows = false;
+    style.states = false;
+    style.handles = false;
+    style.lookWidths = false;
+    style.crispLines = false;
+    style.labelFillAlpha = 0.99;
+    style.labelStrokeAlpha = 0.95;
+    style.labelStrokeWidth = 1;
+    return style;
+}
+
+} // namespace
+
+RenderOptions exportRenderOptions()
+{
+    return {QStringLiteral("#ffffff"), true, 2.2, 72};
+}
+
+const Canvas::PaintStyle &rasterPaintStyle()
+{
+    static const Canvas::PaintStyle style = makeRasterStyle();
+    return style;
+}
+
+std::optional<QRectF> exportBounds(const Scheme &scheme, double pad)
+{
+    if (scheme.nodes().empty())
+        return std::nullopt;
+    return boundsOf(scheme, edgeGeometry(scheme), pad);
+}
+
+QSize rasterSize(double w, double h, double scale)
+{
+    return QSize(std::max(1, int(std::lround(w * scale))),
+                 std::max(1, int(std::lround(h * scale))));
+}
+
+double fittedRasterScale(double w, double h, double scale)
+{
+    if (w <= 0 || h <= 0)
+        return scale;
+    double s = std::min({scale, MAX_RASTER_SIDE / w, MAX_RASTER_SIDE / h,
+                         std::sqrt(double(MAX_RASTER_PIXELS) / (w * h))});
+    // Rounding may still lift a side over the limit by a pixel.
+    for (int i = 0; i < 8; ++i) {
+        const QSize size = rasterSize(w, h, s);
+        if (size.width() <= MAX_RASTER_SIDE && size.height() <= MAX_RASTER_SIDE
+            && qint64(size.width()) * size.height() <= MAX_RASTER_PIXELS)
+            break;
+        s *= 0.9999;
+    }
+    return s;
+}
+
+QImage makeCanvas(double w, double h, double scale)
+{
+    const QSize size = rasterSize(w, h, scale > 0 ? scale : 2);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        qCCritical(lcRaster) << "cannot allocate a raster of" << size;
+    return image;
+}
+
+void setRasterTransform(QPainter &painter, QPointF origin, double scale)
+{
+    painter.resetTransform();
+    painter.scale(scale, scale);
+    painter.translate(-origin);
+}
+
+void drawGrid(QImage &raster, double scale, double w, double h, double step)
+{
+    if (step <= 0 || raster.isNull())
+        return;
+    // Every line runs across the whole raster, so one row holds all vertical lines and one
+    // column all horizontal ones: a row is painted once and copied, and each raster row takes
+    // the horizontal lines' coverage as one flat fill. Painting thousands of long antialiased
+    // lines one by one costs seconds on a large scheme.
+    const int width = raster.width();
+    const int height = raster.height();
+    QImage row = raster.copy(0, 0, width, 1);
+    {
+        QPainter p(&row);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(GRID_COLOR);
+        // A line 1 unit wide at x + 0.5 covers x to x + 1.
+        for (qint64 k = 0; double(k) * step <= w; ++k)
+            p.drawRect(QRectF(double(k) * step * scale, -1, scale, 3));
+    }
+    const qsizetype bytes = qsizetype(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(raster.scanLine(y), row.constScanLine(0), size_t(bytes));
+
+    QPainter p(&raster);
+    for (qint64 k = 0; double(k) * step <= h; ++k) {
+        const double y0 = double(k) * step * scale;
+        const double y1 = y0 + scale;
+        for (int r = int(std::floor(y0)); r < std::min(double(height), std::ceil(y1)); ++r) {
+            const double cover = std::min(y1, double(r + 1)) - std::max(y0, double(r));
+            if (cover <= 0)
+                continue;
+            QColor c = GRID_COLOR;
+            c.setAlphaF(float(GRID_COLOR.alphaF() * cover));
+            p.fillRect(QRect(0, r, width, 1), c);
+        }
+    }
+}
+
+std::optional<RenderResult> renderGraphCanvas(const Scheme &scheme, const RenderOptions &options)
+{
+    if (scheme.nodes().empty())
+        return std::nullopt;
+    const double askedScale = options.scale > 0 ? options.scale : 2;
+    const double pad = options.pad != 0 ? options.pad : 70;
+    const QColor bg(options.bg.isEmpty() ? QStringLiteral("#ffffff") : options.bg);
+
+    const std::vector<EdgeGeometry> edges = edgeGeometry(scheme);
+    const QRectF region = *boundsOf(scheme, edges, pad);
+
+    RenderResult result;
+    result.region = region;
+    result.scale = fittedRasterScale(region.width(), region.height(), askedScale);
+    result.reduced = result.scale < askedScale;
+    result.image = makeCanvas(region.width(), region.height(), result.scale);
+    if (result.image.isNull())
+        return result;
+    result.image.fill(bg.isValid() ? bg : QColor(Qt::white));
+
+    const Canvas::PaintStyle &style = rasterPaintStyle();
+    const Canvas::NodeFontMetrics &fonts = Canvas::NodeFontMetrics::shared();
+    if (options.grid.value_or(true))
+        drawGrid(result.image, result.scale, region.width(), region.height(), Canvas::GRID);
+    QPainter painter(&result.image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
+    setRasterTransform(painter, region.topLeft(), result.scale);
+
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge &edge = scheme.edges()[i];
+        const Canvas::EdgeLook look
+            = Canvas::edgeLook(Canvas::edgeLookKind(edge, edges[i].mutual), style);
+        Canvas::paintEdgeLine(painter, edges[i].points, look, style, false);
+    }
+    for (const Node &node : scheme.nodes()) {
+        const Canvas::NodeDrawing drawing = Canvas::prepareNodeDrawing(fonts, node, style);
+        Canvas::paintNodeFrame(painter, drawing, style, Canvas::NodeState::Normal, nullptr);
+        Canvas::paintNodeCard(painter, drawing, style, nullptr);
+    }
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (!edges[i].label)
+            continue;
+        const Canvas::EdgeLabelDrawing label
+            = Canvas::prepareEdgeLabelDrawing(fonts, scheme.edges()[i], *edges[i].label);
+        Canvas::paintEdgeLabel(painter, label, style);
+    }
+    return result;
+}
+
+} // namespace Tenuro::Export

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace Tenuro::Model {
+class Scheme;
+}
+
+namespace Tenuro::Canvas {
+struct PaintStyle;
+}
+
+namespace Tenuro::Export {
+
+// Largest raster an export draws: a scheme that would need more is drawn at the largest scale
+// that fits, so that a huge scheme neither exhausts the memory nor fails half-way.
+constexpr int MAX_RASTER_SIDE = 16384;
+constexpr qint64 MAX_RASTER_PIXELS = 100'000'000;
+
+// Render options; zero, empty and absent values take the defaults.
+struct RenderOptions
+{
+    QString bg;               // "#ffffff" when empty
+    std::optional<bool> grid; // on unless explicitly off
+    double scale = 0;         // 2 when 0
+    double pad = 0;           // 70 when 0
+};
+
+// What all three exports pass: white, grid, scale 2.2, margin 72.
+RenderOptions exportRenderOptions();
+
+struct RenderResult
+{
+    QImage image;
+    QRectF region;        // scheme units
+    double scale = 1;     // raster pixels per scheme unit actually used
+    bool reduced = false; // drawn below the asked scale to stay within the size limit
+};
+
+// The style the shared painters draw the raster with.
+const Canvas::PaintStyle &rasterPaintStyle();
+
+// The region an export shows for the margin pad; nothing when the scheme has no nodes.
+std::optional<QRectF> exportBounds(const Model::Scheme &scheme, double pad);
+
+// The scale at which a region of w × h units fits the raster limits, at most `scale`.
+double fittedRasterScale(double w, double h, double scale);
+// The pixel size of a region of w × h units at the scale (each side rounded, at least 1).
+QSize rasterSize(double w, double h, double scale);
+
+// A white-less, uninitialised raster for w × h units at the scale; null when it cannot be
+// allocated. Draw on it through rasterPainter().
+QImage makeCanvas(double w, double h, double scale = 2);
+// Sets the painter's transform so that scheme point `origin` lands on pixel (0, 0).
+void setRasterTransform(QPainter &painter, QPointF origin, double scale);
+
+// The grid of the given step over a region of w × h units drawn at the scale, from the raster's
+// top-left corner (not scheme coordinate 0), on a raster filled with the background colour.
+void drawGrid(QImage &raster, double scale, double w, double h, double step);
+
+// The whole scheme on a raster; nothing when it has no nodes. Reads the scheme only. A null
+// image in the result means the raster could not be allocated.
+std::optional<RenderResult> renderGraphCanvas(const Model::Scheme &scheme,
+                                              const RenderOptions &options = {});
+
+} // namespace Tenuro::Export

@@ -1,0 +1,152 @@
+#include "reportlines.h"
+
+#include <analysis/chainshares.h>
+#include <model/scheme.h>
+#include <model/values.h>
+
+#include <QHash>
+
+#include <cmath>
+
+namespace Tenuro::Export {
+
+using namespace Model;
+
+namespace {
+
+const QString DASH = QStringLiteral(" — ");
+
+QString nodeWithKind(const Scheme &scheme, NodeId id)
+{
+    const Node *node = scheme.node(id);
+    if (!node)
+        return QStringLiteral("?");
+    return node->name + QStringLiteral(" (") + kindLabel(*node) + QLatin1Char(')');
+}
+
+QString edgeLine(const Scheme &scheme, const Edge &edge, int number)
+{
+    QStringList marks;
+    if (edge.isOwner && edge.pct)
+        marks.append(fmt(*edge.pct) + QLatin1Char('%'));
+    if (edge.isEio)
+        marks.append(QStringLiteral("ЕИО"));
+    if (marks.isEmpty())
+        marks.append(QStringLiteral("без доли"));
+    QString relation;
+    if (edge.isOwner)
+        relation = edge.isEio ? QStringLiteral("владение и ЕИО")
+                              : QStringLiteral("владение (прямая доля)");
+    else
+        relation = edge.isEio ? QStringLiteral("только ЕИО") : QStringLiteral("прочее");
+    return QString::number(number) + QStringLiteral(". ") + nodeWithKind(scheme, edge.ownerId)
+           + QStringLiteral(" —(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")→ ")
+           + nodeWithKind(scheme, edge.ownedId) + QStringLiteral("  [") + relation
+           + QLatin1Char(']');
+}
+
+void appendChains(QStringList &out, const Scheme &scheme, const Analysis::CalculationResult &r)
+{
+    out.append(QStringLiteral("От «%1» к «%2» найдено цепочек: %3. Итоговая доля источника: %4%.")
+                   .arg(r.sName, r.tName, QString::number(r.paths.size()), fmt(r.pct)));
+    if (r.chainsTruncated) {
+        out.append(QStringLiteral("Показаны первые %1 цепочек; полный перечень слишком велик.")
+                       .arg(r.paths.size()));
+    }
+    out.append(QString());
+
+    // The first ownership link of each hop, looked up once for all chains.
+    QHash<std::pair<NodeId, NodeId>, const Edge *> firstLink;
+    for (const Edge &edge : scheme.edges()) {
+        if (edge.isOwner && !firstLink.contains({edge.ownerId, edge.ownedId}))
+            firstLink.insert({edge.ownerId, edge.ownedId}, &edge);
+    }
+    const auto nameOr = [&](NodeId id, const QString &missing) {
+        const Node *node = scheme.node(id);
+        return node ? node->name : missing;
+    };
+    const Analysis::ChainShares shares(scheme);
+    for (qsizetype i = 0; i < r.paths.size(); ++i) {
+        const auto chain = r.paths[i];
+        const qsizetype hops = qsizetype(chain.size()) - 1;
+        out.append(QStringLiteral("Цепочка %1: %2, %3 %4")
+                       .arg(QString::number(i + 1),
+                            hops == 1 ? QStringLiteral("прямая связь (одно звено владения)")
+                                      : QStringLiteral("косвенное владение (несколько звеньев)"),
+                            QString::number(hops),
+                            hops == 1 ? QStringLiteral("звено") : QStringLiteral("звеньев")));
+        QStringList names;
+        for (const NodeId id : chain)
+            names.append(nameOr(id, missingNodeName(id)));
+        out.append(QStringLiteral("  Сводка: ") + names.join(QStringLiteral(" → ")));
+        for (qsizetype k = 1; k <= hops; ++k) {
+            const NodeId a = chain[size_t(k - 1)];
+            const NodeId b = chain[size_t(k)];
+            const Edge *link = firstLink.value({a, b});
+            // An ownership link without a share reads as 0 in the share format.
+            const QString share
+                = link ? fmt(link->pct.value_or(std::nan(""))) : QStringLiteral("?");
+            QString step;
+            if (hops == 1)
+                step = QStringLiteral("прямое владение");
+            else if (k == hops)
+                step = QStringLiteral("последнее звено к цели");
+            else
+                step = QStringLiteral("косвенное (промежуточное звено)");
+            out.append(QStringLiteral("  Шаг %1: %2 —(%3%)→ %4  (%5)")
+                           .arg(QString::number(k), nameOr(a, QStringLiteral("?")), share,
+                                nameOr(b, QStringLiteral("?")), step));
+        }
+        out.append(QStringLiteral("  Эффективная доля по цепочке: ") + fmt(shares.pathPct(chain))
+                   + QLatin1Char('%'));
+        out.append(QString());
+    }
+}
+
+} // namespace
+
+QStringList buildOwnershipReportLines(const Scheme &scheme, const Analysis::CalculationResult &r)
+{
+    QStringList out;
+    out.append(QStringLiteral("ОПИСАНИЕ СТРУКТУРЫ ВЛАДЕНИЯ"));
+    out.append(QStringLiteral("Сформировано автоматически по схеме."));
+    out.append(QString());
+    out.append(QStringLiteral("УЧАСТНИКИ"));
+    std::vector<const Node *> nodes;
+    nodes.reserve(scheme.nodes().size());
+    for (const Node &node : scheme.nodes())
+        nodes.push_back(&node);
+    int number = 0;
+    for (const Node *node : sortedByName(std::move(nodes))) {
+        QString line = QString::number(++number) + QStringLiteral(". ") + node->name + DASH
+                       + kindLabel(*node);
+        if (!node->inn.isEmpty())
+            line += QStringLiteral("; ИНН ") + node->inn;
+        if (!node->ogrn.isEmpty())
+            line += QStringLiteral("; ОГРН ") + node->ogrn;
+        out.append(line);
+    }
+    out.append(QString());
+    out.append(QStringLiteral("СВЯЗИ НА СХЕМЕ"));
+    if (scheme.edges().empty()) {
+        out.append(QStringLiteral("Связи не заданы."));
+    } else {
+        int i = 0;
+        for (const Edge &edge : scheme.edges())
+            out.append(edgeLine(scheme, edge, ++i));
+    }
+    out.append(QString());
+    out.append(QStringLiteral("ЦЕПОЧКИ ВЛАДЕНИЯ (источник → цель)"));
+    if (!r.s || !r.t) {
+        out.append(QStringLiteral("Пара не выбрана в расчёте: укажите источник и цель на схеме "
+                                  "для перечисления цепочек."));
+    } else if (r.paths.isEmpty()) {
+        out.append(
+            QStringLiteral("Между «%1» и «%2» цепочек владения не найдено.").arg(r.sName, r.tName));
+    } else {
+        appendChains(out, scheme, r);
+    }
+    return out;
+}
+
+} // namespace Tenuro::Export

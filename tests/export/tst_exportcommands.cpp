@@ -1,0 +1,297 @@
+#include <canvas/schemecanvas.h>
+#include <export/rasterrender.h>
+#include <export/signrtf.h>
+#include <model/schemefile.h>
+#include <model/selection.h>
+#include <shell/editorsession.h>
+#include <shell/exportcommands.h>
+#include <shell/headerbar.h>
+#include <shell/keyvaluestore.h>
+#include <shell/mainwindow.h>
+#include <shell/transientnotice.h>
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Tenuro;
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class tst_ExportCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptySchemeMessages_data();
+    void emptySchemeMessages();
+    void pngIsTheRasterWhateverTheView();
+    void cancelledChooserWritesNothing();
+    void pdfShowsNoticeWhileWorking();
+    void signDocumentDialogAndMemory();
+    void signCompanyFromTarget_data();
+    void signCompanyFromTarget();
+    void cancelledSignDialogRemembersNothing();
+    void failedWriteIsReported();
+
+private:
+    void loadDemo();
+    void click(const char *button);
+    QMessageBox *messageBox() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Shell::MemoryKeyValueStore> m_store;
+    std::unique_ptr<Shell::MainWindow> m_window;
+    QStringList m_offered; // suggested names
+    bool m_cancel = false;
+};
+
+void tst_ExportCommands::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<Shell::MemoryKeyValueStore>();
+    m_window = std::make_unique<Shell::MainWindow>(nullptr, m_store.get());
+    m_window->resize(1400, 900);
+    m_window->show();
+    m_offered.clear();
+    m_cancel = false;
+    m_window->exports().setSaveChooser([this](const QString &name, const QString &,
+                                              const Shell::ExportCommands::PathAnswer &answer) {
+        m_offered << name;
+        answer(m_cancel ? std::nullopt : std::optional<QString>(m_dir->filePath(name)));
+    });
+}
+
+void tst_ExportCommands::cleanup()
+{
+    m_window.reset();
+    m_store.reset();
+    m_dir.reset();
+}
+
+void tst_ExportCommands::loadDemo()
+{
+    QFile file(QStringLiteral(TENURO_TEST_DATA_DIR "/analysis/demo.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const Model::SchemeFileRead read = Model::readSchemeFile(file.readAll());
+    QVERIFY(read.ok);
+    m_window->session().load(read.document, false);
+    m_window->session().setSource(QStringLiteral("4"));
+    m_window->session().setTarget(QStringLiteral("6"));
+}
+
+void tst_ExportCommands::click(const char *button)
+{
+    QPushButton *b = m_window->header()->button(QString::fromLatin1(button));
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QMessageBox *tst_ExportCommands::messageBox() const
+{
+    return m_window->findChild<QMessageBox *>(QStringLiteral("exportMessageBox"));
+}
+
+void tst_ExportCommands::emptySchemeMessages_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("PNG") << "pngButton" << s("Схема пуста.");
+    QTest::newRow("PDF") << "pdfButton" << s("Сначала создайте схему.");
+    QTest::newRow("signature") << "signDocButton" << s("Сначала создайте схему.");
+}
+
+void tst_ExportCommands::emptySchemeMessages()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    click(button.toLatin1().constData());
+    QTRY_VERIFY(messageBox());
+    QCOMPARE(messageBox()->text(), message);
+    QCOMPARE(messageBox()->textFormat(), Qt::PlainText);
+    QVERIFY(m_offered.isEmpty());
+    QVERIFY(!m_window->findChild<QLineEdit *>(QStringLiteral("signCompany"))
+            || !m_window->findChild<QLineEdit *>(QStringLiteral("signCompany"))->isVisible());
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void tst_ExportCommands::pngIsTheRasterWhateverTheView()
+{
+    loadDemo();
+    QSignalSpy finished(&m_window->exports(), &Shell::ExportCommands::finished);
+    click("pngButton");
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(m_offered, QStringList{s("tenuro-graph.png")});
+    const QString path = m_dir->filePath(QStringLiteral("tenuro-graph.png"));
+    QCOMPARE(finished.at(0).at(0).toString(), path);
+    const QImage first(path);
+    const auto raster
+        = Export::renderGraphCanvas(m_window->session().scheme(), Export::exportRenderOptions());
+    QCOMPARE(first.size(), raster->image.size());
+    QVERIFY(!m_window->notice()->isVisible()); // no notice for a picture of normal size
+
+    // Another theme, a selection, a displayed chain and a zoom change nothing.
+    m_window->applyAppTheme(QStringLiteral("midnight"));
+    m_window->session().selection().node = 4;
+    m_window->session().chainDisplay().pathsData = {{4, 1, 2, 6}};
+    m_window->session().chainDisplay().activePath = 0;
+    m_window->session().chainDisplay().pathShowOnScheme = true;
+    auto *canvas = m_window->findChild<Canvas::SchemeCanvas *>();
+    QVERIFY(canvas);
+    canvas->setSelectedNodes({4});
+    canvas->setHighlightedNodes({1, 2, 6});
+    canvas->scale(1.7, 1.7);
+    emit m_window->zoomRequested(1.15);
+    QFile::remove(path);
+    click("pngButton");
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32),
+             first.convertToFormat(QImage::Format_ARGB32));
+}
+
+void tst_ExportCommands::cancelledChooserWritesNothing()
+{
+    loadDemo();
+    m_cancel = true;
+    QSignalSpy finished(&m_window->exports(), &Shell::ExportCommands::finished);
+    click("pdfButton");
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(m_offered, QStringList{s("tenuro-report.pdf")});
+    QCOMPARE(finished.at(0), (QList<QVariant>{QString(), QString()}));
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+    QVERIFY(!m_window->notice()->isVisible());
+}
+
+void tst_ExportCommands::pdfShowsNoticeWhileWorking()
+{
+    loadDemo();
+    QSignalSpy finished(&m_window->exports(), &Shell::ExportCommands::finished);
+    click("pdfButton");
+    // Shown at once, before the document is built.
+    QVERIFY(m_window->notice()->isVisible());
+    QCOMPARE(m_window->notice()->text(), s("Готовлю PDF..."));
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(!m_window->notice()->isVisible());
+    QFile file(m_dir->filePath(QStringLiteral("tenuro-report.pdf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("%PDF-"));
+    QVERIFY(!messageBox());
+}
+
+void tst_ExportCommands::signDocumentDialogAndMemory()
+{
+    loadDemo();
+    m_store->values.insert(Export::SIGN_DIR_KEY, s("Петров П. П."));
+    QSignalSpy finished(&m_window->exports(), &Shell::ExportCommands::finished);
+    click("signDocButton");
+    auto *company = m_window->findChild<QLineEdit *>(QStringLiteral("signCompany"));
+    auto *director = m_window->findChild<QLineEdit *>(QStringLiteral("signDirector"));
+    auto *date = m_window->findChild<QLineEdit *>(QStringLiteral("signDate"));
+    QVERIFY(company && director && date);
+    // The target is a company; the director is remembered; the date is today's.
+    QCOMPARE(company->text(), s("ООО Целевая компания"));
+    QCOMPARE(director->text(), s("Петров П. П."));
+    QCOMPARE(date->text(), Export::defaultSignDate());
+    QCOMPARE(company->placeholderText(), s("ООО Целевая компания"));
+
+    company->setText(s("ООО «Рога/Копыта» {юг}"));
+    director->setText(QString());
+    date->setText(s(" 01.04.2026\u0001"));
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("formOk")), Qt::LeftButton);
+    QVERIFY(m_window->notice()->isVisible());
+    QCOMPARE(m_window->notice()->text(), s("Готовлю документ..."));
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(!m_window->notice()->isVisible());
+
+    const QString name = s("struktura-vladeniya-ООО «Рога_Копыта» {юг}.rtf");
+    QCOMPARE(m_offered, QStringList{name});
+    QFile file(m_dir->filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    const QByteArray title = Export::rtfUnicode(s("Структура владения «ООО «Рога/Копыта» {юг}»"));
+    QVERIFY(title.contains("\\{" + Export::rtfUnicode(s("юг")) + "\\}"));
+    QVERIFY(rtf.contains("\\b\\f0\\fs28 " + title + "\\b0\\par\n"));
+    QVERIFY(rtf.contains("\\pard\\intbl\\qr\\fs24 \\u8212?\\cell\n"));
+    QVERIFY(rtf.contains("\\pard\\intbl\\qr\\fs24 01.04.2026\\cell\n"));
+
+    // Remembered as the table says: final company, fields as typed without control characters.
+    QCOMPARE(m_store->values.value(Export::SIGN_CO_KEY), s("ООО «Рога/Копыта» {юг}"));
+    QCOMPARE(m_store->values.value(Export::SIGN_DIR_KEY), QString());
+    QCOMPARE(m_store->values.value(Export::SIGN_DATE_KEY), s(" 01.04.2026"));
+}
+
+void tst_ExportCommands::signCompanyFromTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("company");
+    QTest::newRow("company target") << "6"
+                                    << "" << s("ООО Целевая компания");
+    QTest::newRow("person target") << "5"
+                                   << ""
+                                   << "";
+    QTest::newRow("remembered first") << "6" << s("АО Память") << s("АО Память");
+}
+
+void tst_ExportCommands::signCompanyFromTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, remembered);
+    QFETCH(QString, company);
+    loadDemo();
+    m_window->session().setTarget(target);
+    if (!remembered.isEmpty())
+        m_store->values.insert(Export::SIGN_CO_KEY, remembered);
+    click("signDocButton");
+    auto *field = m_window->findChild<QLineEdit *>(QStringLiteral("signCompany"));
+    QVERIFY(field);
+    QCOMPARE(field->text(), company);
+}
+
+void tst_ExportCommands::cancelledSignDialogRemembersNothing()
+{
+    loadDemo();
+    click("signDocButton");
+    auto *company = m_window->findChild<QLineEdit *>(QStringLiteral("signCompany"));
+    QVERIFY(company);
+    company->setText(s("Другая"));
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("formCancel")),
+                      Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(m_store->values.isEmpty());
+    QVERIFY(m_offered.isEmpty());
+}
+
+void tst_ExportCommands::failedWriteIsReported()
+{
+    loadDemo();
+    // A folder in place of the file: the write fails and nothing half-written stays.
+    m_window->exports().setSaveChooser(
+        [this](const QString &, const QString &, const Shell::ExportCommands::PathAnswer &answer) {
+            answer(m_dir->filePath(QStringLiteral("missing/dir/report.pdf")));
+        });
+    QSignalSpy finished(&m_window->exports(), &Shell::ExportCommands::finished);
+    click("pdfButton");
+    QTRY_COMPARE(finished.count(), 1);
+    QTRY_VERIFY(messageBox());
+    QVERIFY(messageBox()->text().startsWith(s("Ошибка при создании PDF: ")));
+    QVERIFY(!m_window->notice()->isVisible());
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+QTEST_MAIN(tst_ExportCommands)
+#include "tst_exportcommands.moc"

@@ -1,0 +1,378 @@
+#include <analysis/collect.h>
+#include <canvas/nodefontmetrics.h>
+#include <export/pdfreport.h>
+#include <export/reportlayout.h>
+#include <export/reportlines.h>
+#include <model/scheme.h>
+#include <model/schemefile.h>
+#include <model/values.h>
+
+#include <QtTest>
+
+using namespace Tenuro;
+using Model::Json;
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QStringList lines(std::initializer_list<const char *> texts)
+{
+    QStringList out;
+    for (const char *t : texts)
+        out << QString::fromUtf8(t);
+    return out;
+}
+
+void loadDemo(Model::Scheme &scheme)
+{
+    QFile file(QStringLiteral(TENURO_TEST_DATA_DIR "/analysis/demo.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const Model::SchemeFileRead read = Model::readSchemeFile(file.readAll());
+    QVERIFY(read.ok);
+    scheme.setTextMetrics(&Canvas::NodeFontMetrics::shared());
+    scheme.loadDocument(read.document);
+}
+
+Analysis::CalculationResult calc(const Model::Scheme &scheme, std::optional<qint64> source,
+                                 std::optional<qint64> target)
+{
+    Analysis::CalculationRequest request;
+    request.source = source;
+    request.target = target;
+    return Analysis::collect(scheme, request);
+}
+
+// The lines from the chain heading on.
+QStringList chainSection(const QStringList &report)
+{
+    return report.mid(report.indexOf(s("ЦЕПОЧКИ ВЛАДЕНИЯ (источник → цель)")) + 1);
+}
+
+QString runTool(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class tst_Report : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void demoReport();
+    void chainCases_data();
+    void chainCases();
+    void participantsAndLinks();
+    void truncatedChainList();
+    void wrapping();
+    void pageBreaks();
+    void tallLineOnEmptyPage();
+    void pageCap();
+    void schemePlacement();
+    void pdfPagesAndText();
+};
+
+void tst_Report::demoReport()
+{
+    Model::Scheme scheme;
+    loadDemo(scheme);
+    const QStringList expected = lines({
+        "ОПИСАНИЕ СТРУКТУРЫ ВЛАДЕНИЯ",
+        "Сформировано автоматически по схеме.",
+        "",
+        "УЧАСТНИКИ",
+        "1. АО Бета Актив — Компания; ИНН 7701000002; ОГРН 1027700000002",
+        "2. Инвестор А. — Физлицо; ИНН 7701000004",
+        "3. ООО Альфа Холдинг — Компания; ИНН 7701000001; ОГРН 1027700000001",
+        "4. ООО Гамма Инвест — Компания; ИНН 7701000003; ОГРН 1027700000003",
+        "5. ООО Целевая компания — Компания; ИНН 7701000006; ОГРН 1027700000006",
+        "6. Партнёр Б. — Физлицо; ИНН 7701000005",
+        "",
+        "СВЯЗИ НА СХЕМЕ",
+        "1. ООО Альфа Холдинг (Компания) —(72%)→ АО Бета Актив (Компания)  [владение (прямая "
+        "доля)]",
+        "2. ООО Альфа Холдинг (Компания) —(28%)→ ООО Гамма Инвест (Компания)  [владение (прямая "
+        "доля)]",
+        "3. Инвестор А. (Физлицо) —(60%)→ ООО Альфа Холдинг (Компания)  [владение (прямая доля)]",
+        "4. Партнёр Б. (Физлицо) —(40%, ЕИО)→ ООО Альфа Холдинг (Компания)  [владение и ЕИО]",
+        "5. АО Бета Актив (Компания) —(65%)→ ООО Целевая компания (Компания)  [владение (прямая "
+        "доля)]",
+        "6. ООО Гамма Инвест (Компания) —(35%)→ ООО Целевая компания (Компания)  [владение "
+        "(прямая доля)]",
+        "",
+        "ЦЕПОЧКИ ВЛАДЕНИЯ (источник → цель)",
+        "От «Инвестор А.» к «ООО Целевая компания» найдено цепочек: 2. Итоговая доля источника: "
+        "33.96%.",
+        "",
+        "Цепочка 1: косвенное владение (несколько звеньев), 3 звеньев",
+        "  Сводка: Инвестор А. → ООО Альфа Холдинг → АО Бета Актив → ООО Целевая компания",
+        "  Шаг 1: Инвестор А. —(60%)→ ООО Альфа Холдинг  (косвенное (промежуточное звено))",
+        "  Шаг 2: ООО Альфа Холдинг —(72%)→ АО Бета Актив  (косвенное (промежуточное звено))",
+        "  Шаг 3: АО Бета Актив —(65%)→ ООО Целевая компания  (последнее звено к цели)",
+        "  Эффективная доля по цепочке: 28.08%",
+        "",
+        "Цепочка 2: косвенное владение (несколько звеньев), 3 звеньев",
+        "  Сводка: Инвестор А. → ООО Альфа Холдинг → ООО Гамма Инвест → ООО Целевая компания",
+        "  Шаг 1: Инвестор А. —(60%)→ ООО Альфа Холдинг  (косвенное (промежуточное звено))",
+        "  Шаг 2: ООО Альфа Холдинг —(28%)→ ООО Гамма Инвест  (косвенное (промежуточное звено))",
+        "  Шаг 3: ООО Гамма Инвест —(35%)→ ООО Целевая компания  (последнее звено к цели)",
+        "  Эффективная доля по цепочке: 5.88%",
+        "",
+    });
+    QCOMPARE(Export::buildOwnershipReportLines(scheme, calc(scheme, 4, 6)), expected);
+}
+
+void tst_Report::chainCases_data()
+{
+    QTest::addColumn<int>("links"); // links of the straight chain 1 → 2 → … in the scheme
+    QTest::addColumn<std::optional<qint64>>("source");
+    QTest::addColumn<std::optional<qint64>>("target");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("no pair chosen")
+        << 1 << std::optional<qint64>(1) << std::optional<qint64>()
+        << lines({"Пара не выбрана в расчёте: укажите источник и цель на схеме для перечисления "
+                  "цепочек."});
+    QTest::newRow("single-node chain")
+        << 1 << std::optional<qint64>(2) << std::optional<qint64>(2)
+        << lines({"От «Узел 2» к «Узел 2» найдено цепочек: 1. Итоговая доля источника: {pct}%.", "",
+                  "Цепочка 1: косвенное владение (несколько звеньев), 0 звеньев",
+                  "  Сводка: Узел 2", "  Эффективная доля по цепочке: 0%", ""});
+    QTest::newRow("one-link chain")
+        << 1 << std::optional<qint64>(1) << std::optional<qint64>(2)
+        << lines({"От «Узел 1» к «Узел 2» найдено цепочек: 1. Итоговая доля источника: 50%.", "",
+                  "Цепочка 1: прямая связь (одно звено владения), 1 звено",
+                  "  Сводка: Узел 1 → Узел 2", "  Шаг 1: Узел 1 —(50%)→ Узел 2  (прямое владение)",
+                  "  Эффективная доля по цепочке: 50%", ""});
+    QTest::newRow("two-link chain")
+        << 2 << std::optional<qint64>(1) << std::optional<qint64>(3)
+        << lines({"От «Узел 1» к «Узел 3» найдено цепочек: 1. Итоговая доля источника: 25%.", "",
+                  "Цепочка 1: косвенное владение (несколько звеньев), 2 звеньев",
+                  "  Сводка: Узел 1 → Узел 2 → Узел 3",
+                  "  Шаг 1: Узел 1 —(50%)→ Узел 2  (косвенное (промежуточное звено))",
+                  "  Шаг 2: Узел 2 —(50%)→ Узел 3  (последнее звено к цели)",
+                  "  Эффективная доля по цепочке: 25%", ""});
+    QTest::newRow("no links") << 0 << std::optional<qint64>(1) << std::optional<qint64>(3)
+                              << lines({"Между «Узел 1» и «Узел 3» цепочек владения не найдено."});
+}
+
+void tst_Report::chainCases()
+{
+    QFETCH(int, links);
+    QFETCH(std::optional<qint64>, source);
+    QFETCH(std::optional<qint64>, target);
+    QFETCH(QStringList, expected);
+    Model::Scheme scheme;
+    for (int id = 1; id <= 3; ++id)
+        scheme.addNode(Json{{"id", id}, {"name", "Узел " + std::to_string(id)}});
+    for (int i = 1; i <= links; ++i)
+        scheme.addEdge(Json{{"owner_id", i}, {"owned_id", i + 1}, {"pct", 50}, {"isOwner", true}});
+    const Analysis::CalculationResult result = calc(scheme, source, target);
+    const QStringList report = Export::buildOwnershipReportLines(scheme, result);
+    // The total is the calculation's own business.
+    expected.replaceInStrings(QStringLiteral("{pct}"), Model::fmt(result.pct));
+    QCOMPARE(chainSection(report), expected);
+    if (links == 0)
+        QVERIFY(report.contains(s("Связи не заданы.")));
+}
+
+void tst_Report::participantsAndLinks()
+{
+    Model::Scheme scheme;
+    scheme.addNode(Json{{"id", 1}, {"name", "Бета"}, {"inn", "123"}, {"ogrn", "456"}});
+    scheme.addNode(Json{{"id", 2}, {"name", "альфа"}, {"kind", "Физлицо"}, {"ogrn", "789"}});
+    scheme.addNode(Json{{"id", 3}, {"name", "Бета"}, {"kind", "прочее"}});
+    scheme.addEdge(Json{{"owner_id", 1}, {"owned_id", 2}, {"isOwner", true}});
+    scheme.addEdge(Json{{"owner_id", 2}, {"owned_id", 3}, {"isEio", true}});
+    scheme.addEdge(Json{{"owner_id", 3}, {"owned_id", 9}});
+    const QStringList report = Export::buildOwnershipReportLines(scheme, calc(scheme, {}, {}));
+    // Russian collation, stable for equal names; INN before OGRN; any other kind a company.
+    QCOMPARE(report.mid(4, 3),
+             lines({"1. альфа — Физлицо; ОГРН 789", "2. Бета — Компания; ИНН 123; ОГРН 456",
+                    "3. Бета — Компания"}));
+    QCOMPARE(report.mid(9, 3),
+             lines({"1. Бета (Компания) —(без доли)→ альфа (Физлицо)  [владение (прямая доля)]",
+                    "2. альфа (Физлицо) —(ЕИО)→ Бета (Компания)  [только ЕИО]",
+                    "3. Бета (Компания) —(без доли)→ ?  [прочее]"}));
+}
+
+void tst_Report::truncatedChainList()
+{
+    Model::Scheme scheme;
+    for (int id = 1; id <= 2; ++id)
+        scheme.addNode(Json{{"id", id}, {"name", "Узел " + std::to_string(id)}});
+    scheme.addEdge(Json{{"owner_id", 1}, {"owned_id", 2}, {"pct", 50}, {"isOwner", true}});
+    Analysis::CalculationResult result = calc(scheme, 1, 2);
+    result.chainsTruncated = true;
+    const QStringList section = chainSection(Export::buildOwnershipReportLines(scheme, result));
+    QCOMPARE(section.mid(0, 3),
+             lines({"От «Узел 1» к «Узел 2» найдено цепочек: 1. Итоговая доля источника: 50%.",
+                    "Показаны первые 1 цепочек; полный перечень слишком велик.", ""}));
+}
+
+void tst_Report::wrapping()
+{
+    // Runs of white space and leading spaces vanish; a word wider than the limit stands alone.
+    QCOMPARE(Export::wrapReportLine(s("  Шаг   1:\tвладение "), 698), lines({"Шаг 1: владение"}));
+    QCOMPARE(Export::wrapReportLine(QString(), 698), QStringList());
+    QCOMPARE(Export::wrapReportLine(s("   "), 698), QStringList());
+    const QString wide = QString(200, QLatin1Char('W'));
+    QVERIFY(Export::ReportFonts::shared().bodyWidth(wide) > 698);
+    QCOMPARE(Export::wrapReportLine(s("а ") + wide + s(" б"), 698),
+             QStringList({s("а"), wide, s("б")}));
+    // Greedy filling: every row but the last is full enough that the next word did not fit.
+    const QString text = s("слово ").repeated(60).trimmed();
+    const QStringList rows = Export::wrapReportLine(text, 698);
+    QVERIFY(rows.size() > 1);
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+        QVERIFY(Export::ReportFonts::shared().bodyWidth(rows[i]) <= 698);
+        QVERIFY(Export::ReportFonts::shared().bodyWidth(rows[i] + s(" слово")) > 698);
+    }
+    QCOMPARE(rows.join(QLatin1Char(' ')), text);
+}
+
+void tst_Report::pageBreaks()
+{
+    // One-row lines take 24 units each: 84, 108, … ; the 42nd would end past 1075.
+    QStringList report;
+    for (int i = 1; i <= 50; ++i)
+        report << QStringLiteral("Строка %1").arg(i);
+    report.insert(10, QString()); // a blank line only adds its gap
+    const QList<Export::ReportPage> pages = Export::layoutReportPages(report);
+    QCOMPARE(pages.size(), 2);
+    const auto bodyRows = [](const Export::ReportPage &page) {
+        QList<Export::ReportRow> rows;
+        for (const Export::ReportRow &row : page.rows) {
+            if (row.role == Export::ReportText::Body)
+                rows << row;
+        }
+        return rows;
+    };
+    const QList<Export::ReportRow> first = bodyRows(pages[0]);
+    const QList<Export::ReportRow> second = bodyRows(pages[1]);
+    QCOMPARE(first.size() + second.size(), 50);
+    QCOMPARE(first.first().origin, QPointF(48, 84));
+    QCOMPARE(first[10].origin.y(), 84 + 10 * 24 + 6.0);
+    QVERIFY(first.last().origin.y() + 18 <= 1075 + 18);
+    QCOMPARE(second.first().origin, QPointF(48, 84));
+    QCOMPARE(second.first().text, QStringLiteral("Строка %1").arg(first.size() + 1));
+    // Heading and number on every page.
+    QCOMPARE(pages[1].rows[0].text, s("Структура владения — текстовое описание"));
+    QCOMPARE(pages[1].rows[0].origin, QPointF(48, 56));
+    QCOMPARE(pages[1].rows[1].text, s("стр. 2"));
+    QCOMPARE(pages[1].rows[1].origin, QPointF(702, 56));
+
+    // A two-row line that does not fit at the bottom moves whole to the next page.
+    QStringList wrapped;
+    for (int i = 1; i <= 40; ++i)
+        wrapped << QStringLiteral("Строка %1").arg(i);
+    wrapped << s("слово ").repeated(70).trimmed() << s("после");
+    const QList<Export::ReportPage> moved = Export::layoutReportPages(wrapped);
+    QCOMPARE(moved.size(), 2);
+    const QList<Export::ReportRow> next = bodyRows(moved[1]);
+    QVERIFY(next.size() >= 3);
+    QCOMPARE(next[0].origin.y(), 84.0);
+    QCOMPARE(next[1].origin.y(), 102.0);
+    QCOMPARE(bodyRows(moved[0]).size(), 40);
+}
+
+void tst_Report::tallLineOnEmptyPage()
+{
+    // A line taller than a page is drawn once on its own page, running past the bottom.
+    const QString huge = s("слово ").repeated(3000).trimmed();
+    const QList<Export::ReportPage> pages
+        = Export::layoutReportPages({s("первая"), huge, s("после")});
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pages[0].rows.size(), 3);
+    QVERIFY(pages[1].rows.last().origin.y() > 1075);
+    QCOMPARE(pages[2].rows.last().text, s("после"));
+    QCOMPARE(pages[2].rows.last().origin.y(), 84.0);
+}
+
+void tst_Report::pageCap()
+{
+    QStringList report;
+    for (int i = 0; i < 5000; ++i)
+        report << QStringLiteral("Строка %1").arg(i);
+    QCOMPARE(Export::layoutReportPages(report).size(), 80);
+    QCOMPARE(Export::layoutReportPages({}).size(), 0);
+    const QList<QImage> canvases = Export::makeReportTextCanvases(report.mid(0, 3));
+    QCOMPARE(canvases.size(), 1);
+    QCOMPARE(canvases[0].size(), QSize(1588, 2246));
+}
+
+void tst_Report::schemePlacement()
+{
+    // Wide fills 287 mm, tall fills 200 mm, centred.
+    QCOMPARE(Export::schemePlacement(297, 210, 2870, 1000), QRectF(5, 55, 287, 100));
+    QCOMPARE(Export::schemePlacement(297, 210, 1000, 2000), QRectF(98.5, 5, 100, 200));
+    // Small schemes are enlarged to the page.
+    QCOMPARE(Export::schemePlacement(297, 210, 287, 100).width(), 287.0);
+}
+
+void tst_Report::pdfPagesAndText()
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+        QSKIP("poppler-utils are not installed");
+    Model::Scheme scheme;
+    loadDemo(scheme);
+    // Enough participants for a second text page.
+    for (int i = 0; i < 60; ++i)
+        scheme.addNode(Json{{"id", 100 + i},
+                            {"name", "Я участник " + std::to_string(100 + i)},
+                            {"x", 1400 + 300 * (i % 5)},
+                            {"y", 200 * (i / 5)}});
+    const auto report = Export::buildOwnershipReportPdf(scheme, calc(scheme, 4, 6));
+    QVERIFY(report);
+    QVERIFY2(report->error.isEmpty(), qPrintable(report->error));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(report->bytes);
+    file.close();
+
+    const QList<Export::ReportPage> pages
+        = Export::layoutReportPages(Export::buildOwnershipReportLines(scheme, calc(scheme, 4, 6)));
+    QVERIFY(pages.size() >= 2);
+    const QString info = runTool(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"),
+                                           QStringLiteral("-l"), QStringLiteral("99"), path});
+    QVERIFY2(info.contains(QStringLiteral("Pages:           %1\n").arg(pages.size() + 1)),
+             qPrintable(info));
+    // A4 landscape, then A4 portrait.
+    QVERIFY(info.contains(QStringLiteral("Page    1 size:  842 x 595 pts (A4)")));
+    for (qsizetype i = 2; i <= pages.size() + 1; ++i)
+        QVERIFY(info.contains(QStringLiteral("Page %1 size:  595 x 842 pts (A4)").arg(i, 4)));
+
+    // The text pages are text: the report's rows come out in order, each page with its
+    // heading and number.
+    QString text = runTool(pdftotext, {path, QStringLiteral("-")});
+    const QString heading = s("Структура владения — текстовое описание");
+    QCOMPARE(text.count(heading), pages.size());
+    for (qsizetype i = 1; i <= pages.size(); ++i)
+        QVERIFY(text.contains(s("стр. ") + QString::number(i)));
+    text.remove(heading);
+    text.remove(QRegularExpression(s("стр\\. \\d+")));
+    QStringList expected;
+    for (const Export::ReportPage &p : pages) {
+        for (const Export::ReportRow &row : p.rows) {
+            if (row.role == Export::ReportText::Body)
+                expected << row.text.simplified().split(QLatin1Char(' '));
+        }
+    }
+    QCOMPARE(text.simplified().split(QLatin1Char(' ')), expected);
+}
+
+QTEST_MAIN(tst_Report)
+#include "tst_report.moc"

@@ -1,0 +1,168 @@
+// tenuro-export SCHEME.json [--png FILE] [--pdf FILE] [--rtf FILE] [--source ID] [--target ID]
+//               [--company TEXT] [--director TEXT] [--date TEXT]
+//
+// Writes the documents of the header's "PNG", "PDF" and "Структура на подпись" commands from a
+// scheme file, with the same code, for scripts and batch reports. Needs no display.
+
+#include <analysis/collect.h>
+#include <canvas/nodefontmetrics.h>
+#include <export/exportfiles.h>
+#include <export/pdfreport.h>
+#include <export/rasterrender.h>
+#include <export/signrtf.h>
+#include <model/scheme.h>
+#include <model/schemefile.h>
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int EXIT_WRITE_FAILED = 1;
+constexpr int EXIT_BAD_INPUT = 2;
+
+void printLine(FILE *stream, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+int fail(int code, const QString &text)
+{
+    printLine(stderr, text);
+    return code;
+}
+
+std::optional<Tenuro::Model::NodeId> parseId(const QString &text)
+{
+    bool ok = false;
+    const qlonglong id = text.toLongLong(&ok);
+    return ok ? std::optional<Tenuro::Model::NodeId>(id) : std::nullopt;
+}
+
+void noteReduced(const Tenuro::Export::RenderResult &raster)
+{
+    printLine(stderr,
+              QStringLiteral("Схема слишком велика: изображение уменьшено до %1 × %2 пикселей.")
+                  .arg(raster.image.width())
+                  .arg(raster.image.height()));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Fonts and rasters need a GUI application, but never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tenuro-export"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the scheme's PNG picture, PDF report and RTF signature document."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("scheme"), QStringLiteral("Scheme file (JSON)."));
+    const QCommandLineOption pngOption(QStringLiteral("png"), QStringLiteral("PNG picture."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("PDF report."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption rtfOption(
+        QStringLiteral("rtf"), QStringLiteral("RTF signature document."), QStringLiteral("file"));
+    const QCommandLineOption sourceOption(QStringLiteral("source"),
+                                          QStringLiteral("Source node id for the chains."),
+                                          QStringLiteral("id"));
+    const QCommandLineOption targetOption(QStringLiteral("target"),
+                                          QStringLiteral("Target node id for the chains."),
+                                          QStringLiteral("id"));
+    const QCommandLineOption companyOption(QStringLiteral("company"),
+                                           QStringLiteral("Company in the document's title."),
+                                           QStringLiteral("text"));
+    const QCommandLineOption directorOption(
+        QStringLiteral("director"), QStringLiteral("Director's name."), QStringLiteral("text"));
+    const QCommandLineOption dateOption(
+        QStringLiteral("date"), QStringLiteral("Date (default: today)."), QStringLiteral("text"));
+    parser.addOptions({pngOption, pdfOption, rtfOption, sourceOption, targetOption, companyOption,
+                       directorOption, dateOption});
+    parser.process(app);
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return fail(EXIT_BAD_INPUT, parser.helpText());
+    Tenuro::Analysis::CalculationRequest request;
+    for (const auto &[option, slot] :
+         {std::pair{&sourceOption, &request.source}, std::pair{&targetOption, &request.target}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *slot = parseId(parser.value(*option));
+        if (!*slot)
+            return fail(EXIT_BAD_INPUT,
+                        QStringLiteral("Неверный номер узла: ") + parser.value(*option));
+    }
+
+    QFile file(positional.first());
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(EXIT_BAD_INPUT,
+                    QStringLiteral("Ошибка при загрузке схемы: ") + file.errorString());
+    const QByteArray bytes = file.readAll();
+    const Tenuro::Model::SchemeFileRead read = Tenuro::Model::readSchemeFile(bytes);
+    if (!read.ok)
+        return fail(EXIT_BAD_INPUT, QStringLiteral("Ошибка при загрузке схемы: ") + read.reason);
+
+    Tenuro::Model::Scheme scheme;
+    // Nodes are laid out with the fonts they are drawn with, as on the canvas.
+    scheme.setTextMetrics(&Tenuro::Canvas::NodeFontMetrics::shared());
+    scheme.loadDocument(read.document);
+    if (scheme.nodes().empty())
+        return fail(EXIT_BAD_INPUT, QStringLiteral("Схема пуста."));
+
+    using namespace Tenuro::Export;
+    int status = 0;
+    const auto write = [&](const QString &path, const QByteArray &data, const QString &prefix) {
+        const QString error = writeExportFile(path, data);
+        if (!error.isEmpty()) {
+            printLine(stderr, prefix + error);
+            status = EXIT_WRITE_FAILED;
+        }
+    };
+
+    std::optional<RenderResult> raster;
+    QByteArray png;
+    if (parser.isSet(pngOption) || parser.isSet(rtfOption)) {
+        raster = renderGraphCanvas(scheme, exportRenderOptions());
+        if (raster && raster->reduced)
+            noteReduced(*raster);
+        png = raster ? encodePng(raster->image) : QByteArray();
+        if (png.isEmpty())
+            return fail(EXIT_WRITE_FAILED,
+                        QStringLiteral("Не удалось построить изображение схемы."));
+    }
+    if (parser.isSet(pngOption))
+        write(parser.value(pngOption), png, QStringLiteral("Не удалось сохранить файл: "));
+    if (parser.isSet(pdfOption)) {
+        const Tenuro::Analysis::CalculationResult result
+            = Tenuro::Analysis::collect(scheme, request);
+        const std::optional<PdfReport> report = buildOwnershipReportPdf(scheme, result);
+        if (report && report->error.isEmpty())
+            write(parser.value(pdfOption), report->bytes,
+                  QStringLiteral("Ошибка при создании PDF: "));
+        else
+            return fail(EXIT_WRITE_FAILED, QStringLiteral("Ошибка при создании PDF: ")
+                                               + (report ? report->error : QString()));
+    }
+    if (parser.isSet(rtfOption)) {
+        const SignValues values = signDocumentValues(
+            parser.value(companyOption), parser.value(directorOption),
+            parser.isSet(dateOption) ? parser.value(dateOption) : defaultSignDate());
+        write(parser.value(rtfOption),
+              buildSignRtf(values.company, values.director, values.date, png),
+              QStringLiteral("Ошибка при создании документа: "));
+    }
+    return status;
+}
