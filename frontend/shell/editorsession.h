@@ -6,6 +6,7 @@
 #include "model/selection.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -20,6 +21,10 @@ class HostApi;
 class KeyValueStore;
 
 inline const QString SETTINGS_FALLBACK_KEY = QStringLiteral("tenuro-settings-fallback-v1");
+// When the per-user entry was stored (UTC, ISO 8601 with milliseconds): at start-up an entry newer
+// than the settings file wins, since the file took no saves after it.
+inline const QString SETTINGS_FALLBACK_TIME_KEY
+    = QStringLiteral("tenuro-settings-fallback-v1-savedAt");
 constexpr int AUTOSAVE_DELAY_MS = 220;
 
 // Steps of the refresh pipeline that the panels and the canvas plug in. Empty steps are skipped.
@@ -99,11 +104,15 @@ signals:
     void choicesChanged();
     void saveFinished(bool stored);
     void startupFinished();
+    // The settings file held nothing usable; the host kept a copy of it at `copyPath` before any
+    // save replaces it (empty with `error` when that failed).
+    void storedStateUnreadable(const QString &copyPath, const QString &error);
 
 private:
     void finishStartup(const std::optional<Model::Json> &document);
     void keepChoicesValid();
     void storeInFallback(const QByteArray &payload);
+    std::optional<Model::Json> fallbackDocument(const QDateTime &newerThan) const;
 
     Model::Scheme m_scheme;
     HostApi *m_host = nullptr;
@@ -119,6 +128,8 @@ private:
     bool m_hasPersistedState = false;
     bool m_inInitPhase = true;
     bool m_isRestoring = false;
+    bool m_restoredFromFile = false;     // the start-up document came from the settings file
+    bool m_settingsFileUnusable = false; // not JSON, or its scheme refused
     QTimer m_saveTimer;
     mutable std::string m_payloadText; // buildSettingsPayload's buffers
     mutable QByteArray m_payload;

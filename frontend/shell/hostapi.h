@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -27,6 +28,26 @@ public:
     virtual void LoadSettings(QObject *context,
                               std::function<void(const QString &text, const QString &error)> done)
         = 0;
+    // LoadSettings with the settings file's last modification time (invalid when unknown), so
+    // that a newer entry of the per-user store can win over a file that took no saves.
+    virtual void LoadSettingsWithTime(
+        QObject *context,
+        std::function<void(const QString &text, const QDateTime &modified, const QString &error)>
+            done)
+    {
+        LoadSettings(context, [done = std::move(done)](const QString &text, const QString &error) {
+            done(text, QDateTime(), error);
+        });
+    }
+    // Copies the settings file aside before a save replaces it, because the interface could not
+    // use what it held. Answers the copy's path (empty when there was no file) or an error; a
+    // host without the operation never answers.
+    virtual void KeepUnreadableSettings(
+        QObject *context, std::function<void(const QString &copyPath, const QString &error)> done)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(done);
+    }
     // The payload is the settings document as UTF-8 text.
     virtual void SaveSettings(const QByteArray &payload, QObject *context,
                               std::function<void(const QString &error)> done)

@@ -1,8 +1,11 @@
 #include "keyvaluestore.h"
 
+#include <QLoggingCategory>
 #include <QSettings>
 
 namespace Tenuro::Shell {
+
+Q_LOGGING_CATEGORY(lcStore, "tenuro.settings.store")
 
 std::optional<QString> UserSettingsStore::read(const QString &key) const
 {
@@ -16,11 +19,24 @@ std::optional<QString> UserSettingsStore::read(const QString &key) const
 
 bool UserSettingsStore::write(const QString &key, const QString &value)
 {
+    return writeAll({{key, value}});
+}
+
+bool UserSettingsStore::writeAll(const QList<std::pair<QString, QString>> &entries)
+{
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tenuro"),
                        QStringLiteral("Tenuro"));
-    settings.setValue(key, value);
+    for (const auto &[key, value] : entries)
+        settings.setValue(key, value);
+    // Only a write that reached the file counts as stored.
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    if (settings.status() == QSettings::NoError)
+        return true;
+    qCWarning(lcStore).noquote() << "cannot write" << settings.fileName()
+                                 << (settings.status() == QSettings::AccessError
+                                         ? "(access error: not writable or the disk is full)"
+                                         : "(format error)");
+    return false;
 }
 
 std::optional<QString> MemoryKeyValueStore::read(const QString &key) const
