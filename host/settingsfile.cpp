@@ -90,9 +90,18 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    // Flushed before the commit: a full disk shows here with its own reason, where the commit
-    // would only say that something failed.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    // A short write carries no reason; the next attempt fails with the system's own (a full
+    // disk, a size limit). Flushed before the commit for the same reason.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString error = file.errorString();
+            file.cancelWriting();
+            return error;
+        }
+        done += qsizetype(written);
+    }
+    if (!file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

@@ -21,6 +21,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+
 using namespace Tenuro;
 
 namespace {
@@ -83,6 +88,7 @@ private slots:
     void unusableSettingsFileIsKept();
     void changeToAReadOnlyFileSurvivesARestart();
     void unwritableUserStoreShowsOff();
+    void fullDiskIsNotStored();
     void oneCopyPerFolder();
 };
 
@@ -193,6 +199,29 @@ void tst_SafeKeeping::unwritableUserStoreShowsOff()
         QCOMPARE(run.ui.statsStrip()->autosaveText(), QStringLiteral("Off"));
     }
     QVERIFY(QDir(userStorePath()).removeRecursively());
+}
+
+void tst_SafeKeeping::fullDiskIsNotStored()
+{
+    // A file size limit fails writes the way a full disk does, with the system's own reason.
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(Host::SETTINGS_FILE_NAME);
+    const QByteArray big = "\"" + QByteArray(64 * 1024, 'x') + "\"";
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString fileError = Host::writeSettingsFile(settings, big);
+    Shell::UserSettingsStore store;
+    const bool stored = store.write(Shell::SETTINGS_FALLBACK_KEY, QString::fromLatin1(big));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    QCOMPARE(fileError, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QVERIFY(!QFile::exists(settings));
+    QVERIFY(!stored);
 }
 
 void tst_SafeKeeping::oneCopyPerFolder()
