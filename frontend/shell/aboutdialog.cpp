@@ -89,7 +89,7 @@ AboutDialog::AboutDialog(QWidget *host)
     auto *downloadRow = new QHBoxLayout;
     m_download = new QPushButton(QStringLiteral("Скачать"), m_resultPanel);
     m_download->setObjectName(QStringLiteral("downloadUpdateButton"));
-    m_download->setProperty("look", QStringLiteral("primary"));
+    m_download->setProperty("look", QStringLiteral("accent"));
     m_download->setFixedHeight(40);
     downloadRow->addWidget(m_download);
     downloadRow->addStretch(1);

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 
 using namespace Tenuro;
@@ -121,7 +122,10 @@ std::unique_ptr<Host::App> tst_UpdateCheck::makeApp(int timeoutMs, const QString
     options.timeoutMs = timeoutMs;
     options.allowHttp = true;
     auto app = std::make_unique<Host::App>(QDir::tempPath(), options);
-    app->startup();
+    // As in the program: the hook runs on a worker thread of its own.
+    QThreadPool pool;
+    pool.start([&app] { app->startup(); });
+    pool.waitForDone();
     return app;
 }
 
