@@ -31,9 +31,12 @@ App::App(const QString &settingsDir, const UpdateServiceOptions &update)
 
 App::~App()
 {
+    // Deleted on its own thread, which runs pending deletions as it ends; a check still
+    // running is dropped unanswered.
+    if (UpdateClient *client = m_updateClient.exchange(nullptr))
+        client->deleteLater();
     m_updateThread.quit();
     m_updateThread.wait();
-    delete m_updateClient.exchange(nullptr); // its thread has ended
     m_settingsWorker.waitForDone();
 }
 

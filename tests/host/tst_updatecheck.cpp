@@ -248,13 +248,20 @@ void tst_UpdateCheck::bodyOverTheLimitIsCut()
 void tst_UpdateCheck::serviceThatNeverAnswers()
 {
     m_server->answer.clear();
-    const auto app = makeApp(300);
+    auto app = makeApp(300);
     Shell::AboutDialog about(m_window);
     about.setHostApi(app.get());
     about.openAbout();
     press(about);
     QCOMPARE(about.resultArea()->text(), QStringLiteral("Не удалось проверить обновления"));
     QCOMPARE(m_server->requestLines.size(), 1);
+
+    // The host may end while a check waits: the check is dropped without an answer.
+    QTest::mouseClick(about.checkUpdatesButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_server->requestLines.size(), 2);
+    about.setHostApi(nullptr);
+    app.reset();
+    QCOMPARE(about.resultArea()->text(), QStringLiteral("Проверяю…"));
 }
 
 void tst_UpdateCheck::closingDuringACheck()
