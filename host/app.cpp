@@ -63,13 +63,14 @@ void App::startup()
 
 void App::LoadSettings(QObject *context, std::function<void(const QString &, const QString &)> done)
 {
-    LoadSettingsWithTime(context,
-                         [done = std::move(done)](const QString &text, const QDateTime &,
-                                                  const QString &error) { done(text, error); });
+    LoadSettingsWithTime(
+        context, [done = std::move(done)](const QString &text, const Shell::SettingsFileStamp &,
+                                          const QString &error) { done(text, error); });
 }
 
 void App::LoadSettingsWithTime(
-    QObject *context, std::function<void(const QString &, const QDateTime &, const QString &)> done)
+    QObject *context,
+    std::function<void(const QString &, const Shell::SettingsFileStamp &, const QString &)> done)
 {
     QPointer<QObject> guard(context);
     m_settingsWorker.start([this, guard, done = std::move(done)] {
@@ -79,9 +80,10 @@ void App::LoadSettingsWithTime(
             QMutexLocker lock(&m_settingsLock);
             read = readSettingsFile(path);
         }
-        answer([guard, done, read] {
+        const Shell::SettingsFileStamp stamp{path, read.modified};
+        answer([guard, done, read, stamp] {
             if (guard)
-                done(read.text, read.modified, read.error);
+                done(read.text, stamp, read.error);
         });
     });
 }

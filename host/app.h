@@ -39,7 +39,8 @@ public:
                       std::function<void(const QString &, const QString &)> done) override;
     void LoadSettingsWithTime(
         QObject *context,
-        std::function<void(const QString &, const QDateTime &, const QString &)> done) override;
+        std::function<void(const QString &, const Shell::SettingsFileStamp &, const QString &)>
+            done) override;
     void SaveSettings(const QByteArray &payload, QObject *context,
                       std::function<void(const QString &)> done) override;
     void KeepUnreadableSettings(

@@ -232,7 +232,8 @@ void EditorSession::storeInFallback(const QByteArray &payload)
     const QString savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     const bool stored = m_store
                         && m_store->writeAll({{SETTINGS_FALLBACK_KEY, QString::fromUtf8(payload)},
-                                              {SETTINGS_FALLBACK_TIME_KEY, savedAt}});
+                                              {SETTINGS_FALLBACK_TIME_KEY, savedAt},
+                                              {SETTINGS_FALLBACK_FILE_KEY, m_settingsFile}});
     if (!stored)
         qCWarning(lcSettings) << "the per-user store did not take the settings";
     m_hasPersistedState = stored;
@@ -245,6 +246,9 @@ std::optional<Json> EditorSession::fallbackDocument(const QDateTime &newerThan) 
     if (!m_store)
         return std::nullopt;
     if (newerThan.isValid()) {
+        // An entry saved for another copy of the program (another settings file) never wins.
+        if (m_store->read(SETTINGS_FALLBACK_FILE_KEY).value_or(QString()) != m_settingsFile)
+            return std::nullopt;
         const std::optional<QString> stamp = m_store->read(SETTINGS_FALLBACK_TIME_KEY);
         const QDateTime savedAt
             = stamp ? QDateTime::fromString(*stamp, Qt::ISODateWithMs) : QDateTime();
@@ -270,7 +274,9 @@ void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Jso
         return;
     }
     m_host->LoadSettingsWithTime(
-        this, [this, done](const QString &text, const QDateTime &modified, const QString &error) {
+        this,
+        [this, done](const QString &text, const SettingsFileStamp &stamp, const QString &error) {
+            m_settingsFile = stamp.path;
             if (!error.isEmpty()) {
                 qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
             } else if (!text.trimmed().isEmpty()) {
@@ -278,8 +284,8 @@ void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Jso
                 if (parsed.ok) {
                     // Saves that the file refused went to the per-user store: a newer entry there
                     // is the user's latest state.
-                    if (modified.isValid()) {
-                        if (std::optional<Json> newer = fallbackDocument(modified)) {
+                    if (stamp.modified.isValid()) {
+                        if (std::optional<Json> newer = fallbackDocument(stamp.modified)) {
                             done(std::move(newer));
                             return;
                         }

@@ -25,6 +25,9 @@ inline const QString SETTINGS_FALLBACK_KEY = QStringLiteral("tenuro-settings-fal
 // than the settings file wins, since the file took no saves after it.
 inline const QString SETTINGS_FALLBACK_TIME_KEY
     = QStringLiteral("tenuro-settings-fallback-v1-savedAt");
+// Which settings file the entry stands in for.
+inline const QString SETTINGS_FALLBACK_FILE_KEY
+    = QStringLiteral("tenuro-settings-fallback-v1-file");
 constexpr int AUTOSAVE_DELAY_MS = 220;
 
 // Steps of the refresh pipeline that the panels and the canvas plug in. Empty steps are skipped.
@@ -128,6 +131,7 @@ private:
     bool m_hasPersistedState = false;
     bool m_inInitPhase = true;
     bool m_isRestoring = false;
+    QString m_settingsFile;              // as the host named it at start-up
     bool m_restoredFromFile = false;     // the start-up document came from the settings file
     bool m_settingsFileUnusable = false; // not JSON, or its scheme refused
     QTimer m_saveTimer;

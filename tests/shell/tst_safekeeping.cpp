@@ -153,9 +153,12 @@ void tst_SafeKeeping::unusableSettingsFileIsKept()
 
 void tst_SafeKeeping::changeToAReadOnlyFileSurvivesARestart()
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir, otherCopy;
     const QString settings = dir.filePath(Host::SETTINGS_FILE_NAME);
     QVERIFY(Host::writeSettingsFile(settings, STORED).isEmpty());
+    QVERIFY(Host::writeSettingsFile(otherCopy.filePath(Host::SETTINGS_FILE_NAME),
+                                    R"({"theme":"ocean"})")
+                .isEmpty());
     QVERIFY(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::ReadGroup
                                                 | QFileDevice::ReadOther));
     const QByteArray before = readRaw(settings);
@@ -179,9 +182,16 @@ void tst_SafeKeeping::changeToAReadOnlyFileSurvivesARestart()
         run.ui.session().setThemeKey(QStringLiteral("sunset"));
         QVERIFY(run.save());
     }
-    Host::App app(dir.path());
+    {
+        Host::App app(dir.path());
+        Run run(&app);
+        QCOMPARE(run.ui.session().themeKey(), QStringLiteral("sunset"));
+    }
+
+    // The store's entry stands in for its own settings file only, not another copy's.
+    Host::App app(otherCopy.path());
     Run run(&app);
-    QCOMPARE(run.ui.session().themeKey(), QStringLiteral("sunset"));
+    QCOMPARE(run.ui.session().themeKey(), QStringLiteral("ocean"));
 }
 
 void tst_SafeKeeping::unwritableUserStoreShowsOff()
