@@ -7,19 +7,36 @@
 #include <QDir>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace Tenuro::Host {
 
-App::App(const QString &settingsDir)
+namespace {
+
+const QString PRODUCT_ID = QStringLiteral("tenuro");
+
+} // namespace
+
+App::App(const QString &settingsDir, const UpdateServiceOptions &update)
     : m_settingsDir(settingsDir)
+    , m_spareDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+    , m_updateOptions(update)
 {
     m_settingsWorker.setMaxThreadCount(1);
     m_settingsWorker.setExpiryTimeout(-1);
+    m_updateThread.setObjectName(QStringLiteral("tenuro-update"));
+    m_updateThread.start();
 }
 
 App::~App()
 {
+    // Deleted on its own thread, which runs pending deletions as it ends; a check still
+    // running is dropped unanswered.
+    if (UpdateClient *client = m_updateClient.exchange(nullptr))
+        client->deleteLater();
+    m_updateThread.quit();
+    m_updateThread.wait();
     m_settingsWorker.waitForDone();
 }
 
@@ -36,11 +53,24 @@ QString App::settingsPath(QString *error) const
 
 void App::startup()
 {
-    // The update client arrives with the update check; until then CheckUpdate reports that
-    // there is no client.
+    // Published only once complete, so CheckUpdate finds no client or a whole one.
+    auto *client = new UpdateClient(m_updateOptions, PRODUCT_ID, QStringLiteral(TENURO_VERSION));
+    client->moveToThread(&m_updateThread);
+    UpdateClient *expected = nullptr;
+    if (!m_updateClient.compare_exchange_strong(expected, client, std::memory_order_acq_rel))
+        delete client;
 }
 
 void App::LoadSettings(QObject *context, std::function<void(const QString &, const QString &)> done)
+{
+    LoadSettingsWithTime(
+        context, [done = std::move(done)](const QString &text, const Shell::SettingsFileStamp &,
+                                          const QString &error) { done(text, error); });
+}
+
+void App::LoadSettingsWithTime(
+    QObject *context,
+    std::function<void(const QString &, const Shell::SettingsFileStamp &, const QString &)> done)
 {
     QPointer<QObject> guard(context);
     m_settingsWorker.start([this, guard, done = std::move(done)] {
@@ -50,9 +80,11 @@ void App::LoadSettings(QObject *context, std::function<void(const QString &, con
             QMutexLocker lock(&m_settingsLock);
             read = readSettingsFile(path);
         }
-        if (guard)
-            QMetaObject::invokeMethod(
-                guard, [done, read] { done(read.text, read.error); }, Qt::QueuedConnection);
+        const Shell::SettingsFileStamp stamp{path, read.modified};
+        answer([guard, done, read, stamp] {
+            if (guard)
+                done(read.text, stamp, read.error);
+        });
     });
 }
 
@@ -70,9 +102,29 @@ void App::SaveSettings(const QByteArray &payload, QObject *context,
             QMutexLocker lock(&m_settingsLock);
             error = writeSettingsFile(path, bytes);
         }
-        if (guard)
-            QMetaObject::invokeMethod(
-                guard, [done, error] { done(error); }, Qt::QueuedConnection);
+        answer([guard, done, error] {
+            if (guard)
+                done(error);
+        });
+    });
+}
+
+void App::KeepUnreadableSettings(QObject *context,
+                                 std::function<void(const QString &, const QString &)> done)
+{
+    QPointer<QObject> guard(context);
+    // On the settings worker: it runs before any save queued after it.
+    m_settingsWorker.start([this, guard, done = std::move(done)] {
+        SettingsCopy copy;
+        const QString path = settingsPath(&copy.error);
+        if (copy.error.isEmpty()) {
+            QMutexLocker lock(&m_settingsLock);
+            copy = copySettingsFileAside(path, m_spareDir, QDateTime::currentDateTime());
+        }
+        answer([guard, done, copy] {
+            if (guard)
+                done(copy.path, copy.error);
+        });
     });
 }
 
@@ -80,10 +132,19 @@ void App::CheckUpdate(QObject *context,
                       std::function<void(const Shell::UpdateInfo &, const QString &)> done)
 {
     QPointer<QObject> guard(context);
-    const QString error = QStringLiteral("update client not ready");
-    if (guard)
-        QMetaObject::invokeMethod(
-            guard, [done, error] { done(Shell::UpdateInfo{}, error); }, Qt::QueuedConnection);
+    auto deliver = [this, guard, done = std::move(done)](const UpdateAnswer &result) {
+        answer([guard, done, result] {
+            if (guard)
+                done(result.info, result.error);
+        });
+    };
+    UpdateClient *client = m_updateClient.load(std::memory_order_acquire);
+    if (!client) {
+        deliver({{}, QStringLiteral("update client not ready")});
+        return;
+    }
+    QMetaObject::invokeMethod(
+        client, [client, deliver] { client->check(deliver); }, Qt::QueuedConnection);
 }
 
 void App::WindowMinimise()

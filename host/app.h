@@ -1,10 +1,13 @@
 #pragma once
 
 #include "shell/hostapi.h"
+#include "updateclient.h"
 
 #include <QMutex>
+#include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -12,26 +15,36 @@
 
 namespace Tenuro::Host {
 
-// The host object: the settings file beside the executable, the window operations and
-// (later) the update client. Settings calls run on one worker thread, in the order they
-// were made, and answer on the interface thread.
+// The host object: the settings file beside the executable, the window operations and the
+// update client. Settings calls run on one worker thread, in the order they were made; update
+// checks on a thread of their own. Every answer reaches the interface thread through an object
+// that lives there, and only there is the caller's context looked at.
 class App final : public Shell::HostApi
 {
 public:
     // settingsDir: the folder that holds the settings file; empty means the executable's folder.
-    explicit App(const QString &settingsDir = QString());
+    explicit App(const QString &settingsDir = QString(),
+                 const UpdateServiceOptions &update = UpdateServiceOptions::shipped());
     ~App() override;
 
     void setWindow(QWidget *window) { m_window = window; }
     QString settingsPath(QString *error) const;
+    // Where a copy of an unusable settings file goes when the settings folder takes no files.
+    void setSpareDir(const QString &dir) { m_spareDir = dir; }
 
     // Start-up hook: runs on a worker thread of its own once the window exists.
     void startup();
 
     void LoadSettings(QObject *context,
                       std::function<void(const QString &, const QString &)> done) override;
+    void LoadSettingsWithTime(
+        QObject *context,
+        std::function<void(const QString &, const Shell::SettingsFileStamp &, const QString &)>
+            done) override;
     void SaveSettings(const QByteArray &payload, QObject *context,
                       std::function<void(const QString &)> done) override;
+    void KeepUnreadableSettings(
+        QObject *context, std::function<void(const QString &, const QString &)> done) override;
     void CheckUpdate(QObject *context,
                      std::function<void(const Shell::UpdateInfo &, const QString &)> done) override;
     void WindowMinimise() override;
@@ -43,12 +56,23 @@ public:
     static bool isOpenableUrl(const QString &url);
 
 private:
+    // Runs `answer` on the interface thread unless App is gone by then.
+    template<typename F>
+    void answer(F &&f)
+    {
+        QMetaObject::invokeMethod(&m_answers, std::forward<F>(f), Qt::QueuedConnection);
+    }
+
     QString m_settingsDir;
+    QString m_spareDir;
+    UpdateServiceOptions m_updateOptions;
     QMutex m_settingsLock;
     QThreadPool m_settingsWorker; // one thread: saves reach the file in the order they started
     QByteArray m_normalForm;      // the worker's output buffer, kept between saves
     QPointer<QWidget> m_window;
-    std::atomic<bool> m_updateClientReady = false;
+    QObject m_answers; // lives on the interface thread
+    QThread m_updateThread;
+    std::atomic<UpdateClient *> m_updateClient = nullptr;
 };
 
 } // namespace Tenuro::Host

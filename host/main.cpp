@@ -1,5 +1,6 @@
 #include "app.h"
 #include "hostwindow.h"
+#include "instanceguard.h"
 
 #include "shell/mainwindow.h"
 
@@ -12,7 +13,15 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tenuro"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(TENURO_VERSION));
+
+    // Before anything touches the settings file.
+    Tenuro::Host::InstanceGuard guard(QCoreApplication::applicationDirPath());
+    if (guard.acquire() == Tenuro::Host::InstanceGuard::Outcome::HeldByAnother) {
+        std::fputs("Tenuro: already running from this folder\n", stderr);
+        Tenuro::Host::InstanceGuard::showAlreadyRunning();
+        return application.exec();
+    }
 
     Tenuro::Host::App app;
     Tenuro::Host::HostWindow window;

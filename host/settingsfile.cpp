@@ -4,6 +4,7 @@
 #include "model/jsonwriter.h"
 #include "model/normalform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -36,6 +37,7 @@ SettingsRead readSettingsFile(const QString &path)
     SettingsRead result;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
+        result.modified = file.fileTime(QFileDevice::FileModificationTime);
         result.text = QString::fromUtf8(file.readAll());
         if (file.error() != QFileDevice::NoError)
             result.error = file.errorString();
@@ -47,8 +49,10 @@ SettingsRead readSettingsFile(const QString &path)
     }
     const QByteArray defaults(DEFAULT_SETTINGS_DOCUMENT);
     result.error = writeSettingsFile(path, defaults);
-    if (result.error.isEmpty())
+    if (result.error.isEmpty()) {
         result.text = QString::fromUtf8(defaults);
+        result.modified = QFileInfo(path).lastModified();
+    }
     return result;
 }
 
@@ -78,11 +82,26 @@ QString writeSettingsFile(const QString &path, const QByteArray &bytes)
     const QFileInfo info(path);
     if (info.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
         return QStringLiteral("settings file is read-only");
+    return writeFileAtomically(path, bytes);
+}
 
+QString writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
+    // A short write carries no reason; the next attempt fails with the system's own (a full
+    // disk, a size limit). Flushed before the commit for the same reason.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString error = file.errorString();
+            file.cancelWriting();
+            return error;
+        }
+        done += qsizetype(written);
+    }
+    if (!file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;
@@ -91,6 +110,46 @@ QString writeSettingsFile(const QString &path, const QByteArray &bytes)
     if (!file.commit())
         return file.errorString();
     return QString();
+}
+
+SettingsCopy copySettingsFileAside(const QString &path, const QString &spareDir,
+                                   const QDateTime &now)
+{
+    SettingsCopy copy;
+    QFile source(path);
+    if (!source.exists())
+        return copy;
+    if (!source.open(QIODevice::ReadOnly)) {
+        copy.error = source.errorString();
+        return copy;
+    }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        copy.error = source.errorString();
+        return copy;
+    }
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const auto freeName = [&stamp](const QDir &dir) {
+        QString name = QStringLiteral("tenuro_settings.unreadable-%1.json").arg(stamp);
+        for (int n = 2; dir.exists(name); ++n)
+            name = QStringLiteral("tenuro_settings.unreadable-%1-%2.json").arg(stamp).arg(n);
+        return dir.filePath(name);
+    };
+    QStringList errors;
+    for (const QString &folder : {QFileInfo(path).absolutePath(), spareDir}) {
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            continue;
+        const QString target = freeName(QDir(folder));
+        const QString error = writeFileAtomically(target, bytes);
+        if (error.isEmpty()) {
+            copy.path = target;
+            return copy;
+        }
+        errors << target + QStringLiteral(": ") + error;
+    }
+    copy.error = errors.isEmpty() ? QStringLiteral("no folder for a copy of the settings file")
+                                  : errors.join(QStringLiteral("; "));
+    return copy;
 }
 
 } // namespace Tenuro::Host

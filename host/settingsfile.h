@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace Tenuro::Host {
@@ -12,6 +13,13 @@ extern const char DEFAULT_SETTINGS_DOCUMENT[];
 struct SettingsRead
 {
     QString text;
+    QDateTime modified; // the file's last change
+    QString error;      // empty on success
+};
+
+struct SettingsCopy
+{
+    QString path;  // where the copy went
     QString error; // empty on success
 };
 
@@ -25,5 +33,15 @@ QString normaliseSettingsPayload(const QByteArray &payload, QByteArray *out);
 // Replaces the file with `bytes` atomically (temporary file + rename), permissions 0644.
 // Refuses a file that exists and is read-only. Returns the error, or an empty text.
 QString writeSettingsFile(const QString &path, const QByteArray &bytes);
+
+// Writes `bytes` to `path` through a temporary file and a rename, permissions 0644. Returns the
+// system's reason of a failure, or an empty text.
+QString writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Copies the settings file byte for byte beside it as
+// "tenuro_settings.unreadable-{yyyyMMdd-HHmmss}.json", or into `spareDir` when its own folder
+// takes no new file. A missing file is no error and gives no path.
+SettingsCopy copySettingsFileAside(const QString &path, const QString &spareDir,
+                                   const QDateTime &now);
 
 } // namespace Tenuro::Host

@@ -31,6 +31,10 @@ inline JsonParseResult parseJson(const QByteArray &utf8)
     return parseJson(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+// Parses the first JSON value of the text and ignores anything after it (answers of outside
+// services that may append data).
+JsonParseResult parseFirstJsonValue(std::string_view utf8);
+
 // Gives an object room for its members before they are added: growing the library's ordered
 // object copies every member already in it.
 inline void reserveMembers(Json &object, size_t count)

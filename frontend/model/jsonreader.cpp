@@ -32,6 +32,12 @@ bool JsonReader::read(Json &out)
     return true;
 }
 
+bool JsonReader::readFirst(Json &out)
+{
+    skipSpace();
+    return value(out);
+}
+
 bool JsonReader::fail(const char *what)
 {
     int line = 1;

@@ -18,6 +18,8 @@ public:
 
     // False on the first fault; error() then describes it in Russian with line and column.
     bool read(Json &out);
+    // Reads the first value and ignores whatever follows it.
+    bool readFirst(Json &out);
     const QString &error() const { return m_error; }
 
 private:

@@ -1,11 +1,15 @@
 #include "aboutdialog.h"
 
+#include "hostapi.h"
+
 #include "themes/appfonts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace Tenuro::Shell {
@@ -71,10 +75,27 @@ AboutDialog::AboutDialog(QWidget *host)
     checkRow->addWidget(m_check);
     checkRow->addStretch(1);
     column->addLayout(checkRow);
-    m_result = plainLabel(QString(), "muted", card());
+    m_resultPanel = new QWidget(card());
+    m_resultPanel->setObjectName(QStringLiteral("updateResultPanel"));
+    auto *resultColumn = new QVBoxLayout(m_resultPanel);
+    resultColumn->setContentsMargins(0, 0, 0, 0);
+    resultColumn->setSpacing(8);
+    m_result = plainLabel(QString(), "muted", m_resultPanel);
     m_result->setObjectName(QStringLiteral("updateResult"));
-    m_result->hide();
-    column->addWidget(m_result);
+    resultColumn->addWidget(m_result);
+    m_changelog = plainLabel(QString(), "muted", m_resultPanel);
+    m_changelog->setObjectName(QStringLiteral("updateChangelog"));
+    resultColumn->addWidget(m_changelog);
+    auto *downloadRow = new QHBoxLayout;
+    m_download = new QPushButton(QStringLiteral("Скачать"), m_resultPanel);
+    m_download->setObjectName(QStringLiteral("downloadUpdateButton"));
+    m_download->setProperty("look", QStringLiteral("accent"));
+    m_download->setFixedHeight(40);
+    downloadRow->addWidget(m_download);
+    downloadRow->addStretch(1);
+    resultColumn->addLayout(downloadRow);
+    m_resultPanel->hide();
+    column->addWidget(m_resultPanel);
     column->addSpacing(10);
 
     auto *bottom = new QHBoxLayout;
@@ -86,7 +107,12 @@ AboutDialog::AboutDialog(QWidget *host)
     bottom->addWidget(m_close);
     column->addLayout(bottom);
 
+    connect(m_check, &QPushButton::clicked, this, &AboutDialog::checkForUpdates);
     connect(m_check, &QPushButton::clicked, this, &AboutDialog::checkUpdatesRequested);
+    connect(m_download, &QPushButton::clicked, this, [this] {
+        if (m_hostApi)
+            m_hostApi->BrowserOpenURL(m_downloadUrl);
+    });
     connect(m_close, &QPushButton::clicked, this, &AboutDialog::closeAbout);
     connect(this, &OverlayLayer::backdropPressed, this, &AboutDialog::closeAbout);
     Themes::applyRoleFonts(this);
@@ -94,8 +120,10 @@ AboutDialog::AboutDialog(QWidget *host)
 
 void AboutDialog::openAbout()
 {
-    m_result->hide();
-    m_result->clear();
+    ++m_opening;
+    showResult(QString());
+    m_resultPanel->hide();
+    m_check->setEnabled(true);
     showLayer();
     placeCard();
 }
@@ -103,6 +131,60 @@ void AboutDialog::openAbout()
 void AboutDialog::closeAbout()
 {
     hideLayer();
+}
+
+void AboutDialog::showResult(const QString &text)
+{
+    m_result->setText(text);
+    m_result->setVisible(!text.isEmpty());
+    m_changelog->clear();
+    m_changelog->hide();
+    m_download->hide();
+    m_downloadUrl.clear();
+    m_resultPanel->show();
+}
+
+void AboutDialog::checkForUpdates()
+{
+    showResult(QStringLiteral("Проверяю…"));
+    m_check->setEnabled(false);
+    if (!m_hostApi) {
+        showResult(QStringLiteral("Проверка обновлений недоступна"));
+        m_check->setEnabled(true);
+        return;
+    }
+    const int opening = m_opening;
+    QPointer<AboutDialog> self(this);
+    m_hostApi->CheckUpdate(this, [self, opening](const UpdateInfo &info, const QString &error) {
+        if (!self || self->m_opening != opening)
+            return;
+        if (!error.isEmpty()) {
+            self->showResult(QStringLiteral("Не удалось проверить обновления"));
+        } else if (info.newer) {
+            self->showResult(QStringLiteral("Доступна версия ") + info.latest_version);
+            const QString changelog = changelogText(info.changelog);
+            if (!changelog.isEmpty()) {
+                self->m_changelog->setText(changelog);
+                self->m_changelog->show();
+            }
+            self->m_downloadUrl = info.download_url;
+            self->m_download->show();
+        } else {
+            self->showResult(QStringLiteral("У вас последняя версия"));
+        }
+        self->m_check->setEnabled(true);
+    });
+}
+
+QString AboutDialog::changelogText(const QString &changelog)
+{
+    static const QRegularExpression spaces(QStringLiteral("[ \\t\\f\\v]+"));
+    QStringList lines = QString(changelog)
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                            .split(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    for (QString &line : lines)
+        line = line.replace(spaces, QStringLiteral(" ")).trimmed();
+    return lines.join(u'\n').trimmed();
 }
 
 } // namespace Tenuro::Shell

@@ -255,46 +255,79 @@ void EditorSession::persistSettingsNow()
 
 void EditorSession::storeInFallback(const QByteArray &payload)
 {
-    const bool stored
-        = m_store && m_store->write(SETTINGS_FALLBACK_KEY, QString::fromUtf8(payload));
+    const QString savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    const bool stored = m_store
+                        && m_store->writeAll({{SETTINGS_FALLBACK_KEY, QString::fromUtf8(payload)},
+                                              {SETTINGS_FALLBACK_TIME_KEY, savedAt},
+                                              {SETTINGS_FALLBACK_FILE_KEY, m_settingsFile}});
+    if (!stored)
+        qCWarning(lcSettings) << "the per-user store did not take the settings";
     m_hasPersistedState = stored;
     stats();
     emit saveFinished(stored);
 }
 
+std::optional<Json> EditorSession::fallbackDocument(const QDateTime &newerThan) const
+{
+    if (!m_store)
+        return std::nullopt;
+    if (newerThan.isValid()) {
+        // An entry saved for another copy of the program (another settings file) never wins.
+        if (m_store->read(SETTINGS_FALLBACK_FILE_KEY).value_or(QString()) != m_settingsFile)
+            return std::nullopt;
+        const std::optional<QString> stamp = m_store->read(SETTINGS_FALLBACK_TIME_KEY);
+        const QDateTime savedAt
+            = stamp ? QDateTime::fromString(*stamp, Qt::ISODateWithMs) : QDateTime();
+        if (!savedAt.isValid() || savedAt <= newerThan)
+            return std::nullopt;
+    }
+    const std::optional<QString> entry = m_store->read(SETTINGS_FALLBACK_KEY);
+    if (!entry)
+        return std::nullopt;
+    Model::JsonParseResult parsed = Model::parseJson(entry->toUtf8());
+    if (!parsed.ok || parsed.value.is_null())
+        return std::nullopt;
+    return std::move(parsed.value);
+}
+
 void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Json>)> done)
 {
-    const auto fromFallback = [this]() -> std::optional<Json> {
-        const std::optional<QString> entry
-            = m_store ? m_store->read(SETTINGS_FALLBACK_KEY) : std::nullopt;
-        if (!entry)
-            return std::nullopt;
-        Model::JsonParseResult parsed = Model::parseJson(entry->toUtf8());
-        if (!parsed.ok || parsed.value.is_null())
-            return std::nullopt;
-        return std::move(parsed.value);
-    };
+    m_restoredFromFile = false;
+    m_settingsFileUnusable = false;
     if (!m_host) {
         // Answers later like the host would, so callers see one behaviour.
-        QTimer::singleShot(0, this, [done, fromFallback] { done(fromFallback()); });
+        QTimer::singleShot(0, this, [this, done] { done(fallbackDocument(QDateTime())); });
         return;
     }
-    m_host->LoadSettings(this, [done, fromFallback](const QString &text, const QString &error) {
-        if (!error.isEmpty()) {
-            qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
-        } else if (!text.trimmed().isEmpty()) {
-            Model::JsonParseResult parsed = Model::parseJson(text.toUtf8());
-            if (parsed.ok) {
-                if (parsed.value.is_null())
-                    done(std::nullopt);
-                else
-                    done(std::move(parsed.value));
-                return;
+    m_host->LoadSettingsWithTime(
+        this,
+        [this, done](const QString &text, const SettingsFileStamp &stamp, const QString &error) {
+            m_settingsFile = stamp.path;
+            if (!error.isEmpty()) {
+                qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
+            } else if (!text.trimmed().isEmpty()) {
+                Model::JsonParseResult parsed = Model::parseJson(text.toUtf8());
+                if (parsed.ok) {
+                    // Saves that the file refused went to the per-user store: a newer entry there
+                    // is the user's latest state.
+                    if (stamp.modified.isValid()) {
+                        if (std::optional<Json> newer = fallbackDocument(stamp.modified)) {
+                            done(std::move(newer));
+                            return;
+                        }
+                    }
+                    m_restoredFromFile = true;
+                    if (parsed.value.is_null())
+                        done(std::nullopt);
+                    else
+                        done(std::move(parsed.value));
+                    return;
+                }
+                qCWarning(lcSettings).noquote() << "LoadSettings failed:" << parsed.error;
+                m_settingsFileUnusable = true;
             }
-            qCWarning(lcSettings).noquote() << "LoadSettings failed:" << parsed.error;
-        }
-        done(fromFallback());
-    });
+            done(fallbackDocument(QDateTime()));
+        });
 }
 
 void EditorSession::runStartup(std::function<void()> done)
@@ -325,6 +358,8 @@ void EditorSession::finishStartup(const std::optional<Json> &document)
                 m_hasPersistedState = true;
             } else {
                 qCWarning(lcSettings).noquote() << "stored scheme refused:" << refusal;
+                if (m_restoredFromFile)
+                    m_settingsFileUnusable = true;
                 load(emptyDocument(), false);
                 m_hasPersistedState = false;
                 restoreRest = false;
@@ -350,6 +385,16 @@ void EditorSession::finishStartup(const std::optional<Json> &document)
         stats();
     } catch (const std::exception &e) {
         qCWarning(lcSettings).noquote() << "restoring the stored state failed:" << e.what();
+    }
+    // Copied before the first save can replace it; the host runs the copy ahead of every save
+    // asked for later.
+    if (m_settingsFileUnusable && m_host) {
+        m_host->KeepUnreadableSettings(this, [this](const QString &copyPath, const QString &error) {
+            if (!error.isEmpty())
+                qCWarning(lcSettings).noquote() << "cannot keep the unreadable settings:" << error;
+            if (!copyPath.isEmpty() || !error.isEmpty())
+                emit storedStateUnreadable(copyPath, error);
+        });
     }
     m_inInitPhase = false;
     if (m_steps.updateUndoButtons)

@@ -7,6 +7,7 @@
 #include "model/selection.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -21,6 +22,13 @@ class HostApi;
 class KeyValueStore;
 
 inline const QString SETTINGS_FALLBACK_KEY = QStringLiteral("tenuro-settings-fallback-v1");
+// When the per-user entry was stored (UTC, ISO 8601 with milliseconds): at start-up an entry newer
+// than the settings file wins, since the file took no saves after it.
+inline const QString SETTINGS_FALLBACK_TIME_KEY
+    = QStringLiteral("tenuro-settings-fallback-v1-savedAt");
+// Which settings file the entry stands in for.
+inline const QString SETTINGS_FALLBACK_FILE_KEY
+    = QStringLiteral("tenuro-settings-fallback-v1-file");
 constexpr int AUTOSAVE_DELAY_MS = 220;
 
 // Steps of the refresh pipeline that the panels and the canvas plug in. Empty steps are skipped.
@@ -105,12 +113,16 @@ signals:
     void choicesChanged();
     void saveFinished(bool stored);
     void startupFinished();
+    // The settings file held nothing usable; the host kept a copy of it at `copyPath` before any
+    // save replaces it (empty with `error` when that failed).
+    void storedStateUnreadable(const QString &copyPath, const QString &error);
 
 private:
     void finishStartup(const std::optional<Model::Json> &document);
     void keepChoicesValid();
     void storeInFallback(const QByteArray &payload);
     void restoreEntry(const std::string &entry);
+    std::optional<Model::Json> fallbackDocument(const QDateTime &newerThan) const;
 
     Model::Scheme m_scheme;
     HostApi *m_host = nullptr;
@@ -126,6 +138,13 @@ private:
     bool m_onlyPersons = false;
     bool m_hasPersistedState = false;
     bool m_inInitPhase = true;
+<<<<<<< HEAD
+=======
+    bool m_isRestoring = false;
+    QString m_settingsFile;              // as the host named it at start-up
+    bool m_restoredFromFile = false;     // the start-up document came from the settings file
+    bool m_settingsFileUnusable = false; // not JSON, or its scheme refused
+>>>>>>> i13
     QTimer m_saveTimer;
     mutable std::string m_payloadText; // buildSettingsPayload's buffers
     mutable QByteArray m_payload;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -16,6 +17,13 @@ struct UpdateInfo
     QString download_url;
 };
 
+// Which settings file a text came from and when it last changed; empty when unknown.
+struct SettingsFileStamp
+{
+    QString path;
+    QDateTime modified;
+};
+
 // The operations the host offers the interface. Every answer arrives later on the interface
 // thread, delivered through `context`: when the context object is gone the answer is dropped.
 // An error is a short English phrase; empty means success.
@@ -27,6 +35,26 @@ public:
     virtual void LoadSettings(QObject *context,
                               std::function<void(const QString &text, const QString &error)> done)
         = 0;
+    // LoadSettings with the settings file's path and last modification time, so that a newer
+    // per-user entry saved for the same file can win over a file that took no saves.
+    virtual void LoadSettingsWithTime(
+        QObject *context, std::function<void(const QString &text, const SettingsFileStamp &stamp,
+                                             const QString &error)>
+                              done)
+    {
+        LoadSettings(context, [done = std::move(done)](const QString &text, const QString &error) {
+            done(text, SettingsFileStamp(), error);
+        });
+    }
+    // Copies the settings file aside before a save replaces it, because the interface could not
+    // use what it held. Answers the copy's path (empty when there was no file) or an error; a
+    // host without the operation never answers.
+    virtual void KeepUnreadableSettings(
+        QObject *context, std::function<void(const QString &copyPath, const QString &error)> done)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(done);
+    }
     // The payload is the settings document as UTF-8 text.
     virtual void SaveSettings(const QByteArray &payload, QObject *context,
                               std::function<void(const QString &error)> done)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,15 @@ public:
     virtual ~KeyValueStore() = default;
     virtual std::optional<QString> read(const QString &key) const = 0;
     virtual bool write(const QString &key, const QString &value) = 0; // false when not stored
+    // Several entries that belong together; false when any of them is not stored.
+    virtual bool writeAll(const QList<std::pair<QString, QString>> &entries)
+    {
+        for (const auto &[key, value] : entries) {
+            if (!write(key, value))
+                return false;
+        }
+        return true;
+    }
 };
 
 // Backed by QSettings in the user's configuration folder.
@@ -22,6 +32,7 @@ class UserSettingsStore final : public KeyValueStore
 public:
     std::optional<QString> read(const QString &key) const override;
     bool write(const QString &key, const QString &value) override;
+    bool writeAll(const QList<std::pair<QString, QString>> &entries) override;
 };
 
 // Keeps the entries in memory only: for tools, benchmarks and tests that must not touch the

@@ -25,6 +25,8 @@
 #include "themes/apptheme.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPushButton>
@@ -120,6 +122,8 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
 
     connect(m_session, &EditorSession::statsChanged, statsStrip(), &StatsStrip::setCounts);
     connect(m_session, &EditorSession::themeKeyChanged, this, &MainWindow::showAppTheme);
+    connect(m_session, &EditorSession::storedStateUnreadable, this,
+            &MainWindow::showStoredStateUnreadable);
     connect(m_session, &EditorSession::choicesChanged, this, [this] {
         const QSignalBlocker blocker(canvasToolbar()->snapCheckBox());
         canvasToolbar()->snapCheckBox()->setChecked(m_session->snapGridEnabled());
@@ -346,6 +350,7 @@ AboutDialog *MainWindow::aboutDialog()
 {
     if (!m_about) {
         m_about = new AboutDialog(this);
+        m_about->setHostApi(m_host);
         connect(m_about, &AboutDialog::shown, m_notice, &TransientNotice::place);
         connect(m_about, &AboutDialog::checkUpdatesRequested, this,
                 &MainWindow::checkUpdatesRequested);
@@ -362,6 +367,21 @@ void MainWindow::closeAbout()
 {
     if (m_about)
         m_about->closeAbout();
+}
+
+void MainWindow::showStoredStateUnreadable(const QString &copyPath, const QString &error)
+{
+    const QFileInfo copy(copyPath);
+    const QString text
+        = error.isEmpty()
+              ? QStringLiteral("Сохранённое состояние не удалось прочитать, поэтому программа "
+                               "начала работу без него. Прежний файл настроек сохранён как "
+                               "«%1» в папке %2.")
+                    .arg(copy.fileName(), QDir::toNativeSeparators(copy.absolutePath()))
+              : QStringLiteral("Сохранённое состояние не удалось прочитать, и сохранить копию "
+                               "прежнего файла настроек тоже не удалось: %1")
+                    .arg(error);
+    m_dialogs->informDialog(QStringLiteral("Сохранённое состояние не прочитано"), text);
 }
 
 void MainWindow::clearCommand()

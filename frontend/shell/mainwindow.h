@@ -92,6 +92,8 @@ public:
     void hideNotice();
     void openAbout();
     void closeAbout();
+    // Says once that the settings file could not be used and where its copy is.
+    void showStoredStateUnreadable(const QString &copyPath, const QString &error);
     // "Очистить": asks, then empties the scheme; asks nothing when it is empty already.
     void clearCommand();
 

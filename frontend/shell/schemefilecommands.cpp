@@ -4,6 +4,7 @@
 
 #include "model/schemefile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLoggingCategory>
@@ -23,6 +24,7 @@ namespace {
 struct OpenOutcome
 {
     bool readable = false;
+    QString error; // why the file could not be read
     Model::SchemeFileRead read;
 };
 
@@ -73,17 +75,19 @@ void SchemeFileCommands::openPath(const QString &path)
             if (outcome->readable)
                 outcome->read = Model::readSchemeFile(bytes);
         }
-        if (!self)
-            return;
+        if (!outcome->readable)
+            outcome->error = file.errorString();
+        // Delivered through the application object: `self` is only looked at on its own thread.
         QMetaObject::invokeMethod(
-            self,
+            QCoreApplication::instance(),
             [self, outcome, path] {
                 if (!self)
                     return;
                 if (!outcome->readable) {
-                    // The file could not be read: nothing changes.
-                    qCWarning(lcFiles).noquote() << "cannot read" << path;
-                    emit self->openFinished(false, QString());
+                    // The file could not be read: nothing changes, but the user hears why.
+                    qCWarning(lcFiles).noquote() << "cannot read" << path << ":" << outcome->error;
+                    self->showError(QStringLiteral("Не удалось открыть файл: ") + outcome->error);
+                    emit self->openFinished(false, outcome->error);
                     return;
                 }
                 if (!outcome->read.ok) {
@@ -125,10 +129,8 @@ void SchemeFileCommands::writeFile(const QString &path, const QByteArray &bytes)
         QString error;
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             error = file.errorString();
-        if (!self)
-            return;
         QMetaObject::invokeMethod(
-            self,
+            QCoreApplication::instance(),
             [self, path, error] {
                 if (!self)
                     return;

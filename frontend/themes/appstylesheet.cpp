@@ -175,7 +175,8 @@ QString appStyleSheet(const AppTheme &t)
              .arg(radius(DIALOG_BUTTON_H), input, border, text);
     s += QStringLiteral("QPushButton:hover { border-color: %1; }\n").arg(accent);
     s += QStringLiteral(
-             "QPushButton[look=\"primary\"] { background: %1; color: #1c1917; border: none; }\n")
+             "QPushButton[look=\"primary\"], QPushButton[look=\"accent\"] { background: %1;"
+             " color: #1c1917; border: none; }\n")
              .arg(gold);
     s += QStringLiteral("QPushButton[look=\"danger\"] { background: %1; color: #ffffff;"
                         " border: 1px solid rgba(248, 113, 113, 115); }\n")

@@ -5,6 +5,7 @@
 #include "shell/editorsession.h"
 #include "shell/schemefilecommands.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -36,6 +37,7 @@ private slots:
     void cleanup();
     void refusedFileLeavesTheSchemeAlone_data();
     void refusedFileLeavesTheSchemeAlone();
+    void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
     void acceptedFileReplacesTheScheme();
     void sameFileTwiceOpensTwice();
@@ -98,15 +100,34 @@ void tst_SchemeFiles::refusedFileLeavesTheSchemeAlone()
     box->close();
 }
 
+void tst_SchemeFiles::unreadableFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("path"); // relative paths are taken in the test's folder
+    QTest::newRow("missing file") << "missing.json";
+    QTest::newRow("a folder") << "folder.json";
+    // Reading this process's memory from address 0 fails with an I/O error.
+    QTest::newRow("I/O error") << "/proc/self/mem";
+}
+
 void tst_SchemeFiles::unreadableFileChangesNothing()
 {
+    QFETCH(QString, path);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.json")));
     const QByteArray before = Model::schemeFileBytes(m_session->scheme());
     QSignalSpy finished(m_files, &Shell::SchemeFileCommands::openFinished);
-    m_files->openPath(m_dir->filePath(QStringLiteral("missing.json")));
+    m_files->openPath(QDir(m_dir->path()).filePath(path));
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(Model::schemeFileBytes(m_session->scheme()), before);
-    QVERIFY(!m_parent->findChild<QMessageBox *>());
+
+    const QString reason = finished.first().at(1).toString();
+    QVERIFY(!reason.isEmpty());
+    auto *box = m_parent->findChild<QMessageBox *>();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->text(), QStringLiteral("Не удалось открыть файл: ") + reason);
+    box->close();
 }
 
 void tst_SchemeFiles::acceptedFileReplacesTheScheme()

@@ -55,7 +55,7 @@ private slots:
     void fallbackKeepsTheIndicatorOn();
     void startupRestoresTheChoices_data();
     void startupRestoresTheChoices();
-    void readOnlyFileKeepsItsContentForTheNextStart();
+    void readOnlyFileChangeComesBackAtTheNextStart();
 };
 
 void tst_Session::tenEditsInQuickSuccessionWriteOnce()
@@ -198,7 +198,7 @@ void tst_Session::startupRestoresTheChoices()
     QVERIFY(!session.saveIsPending());
 }
 
-void tst_Session::readOnlyFileKeepsItsContentForTheNextStart()
+void tst_Session::readOnlyFileChangeComesBackAtTheNextStart()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(Host::SETTINGS_FILE_NAME);
@@ -223,11 +223,13 @@ void tst_Session::readOnlyFileKeepsItsContentForTheNextStart()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), older);
 
+    // The store's entry is newer than the file, so the change is what comes back.
     Host::App app(dir.path());
     EditorSession next(&app, &store);
     startAndWait(next);
-    QCOMPARE(next.scheme().nodes().size(), size_t(1));
+    QCOMPARE(next.scheme().nodes().size(), size_t(2));
     QCOMPARE(next.scheme().nodes().front().name, QStringLiteral("Старая"));
+    QVERIFY(next.hasPersistedState());
 }
 
 QTEST_MAIN(tst_Session)

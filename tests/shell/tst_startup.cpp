@@ -10,6 +10,7 @@
 #include "shell/mainwindow.h"
 #include "shell/statsstrip.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -26,6 +27,7 @@ private slots:
     void firstStartOfTheProgramWritesTheDefaults();
     void storedSchemeIsRestoredThroughTheHost();
     void windowOptions();
+    void secondCopyInTheSameFolderEnds();
 };
 
 void tst_Startup::firstStartOfTheProgramWritesTheDefaults()
@@ -110,6 +112,44 @@ void tst_Startup::windowOptions()
     window.showMaximized();
     QTRY_VERIFY(window.isMaximized());
     QCOMPARE(resizer->edgesAt(QPoint(0, 0)), Qt::Edges());
+}
+
+void tst_Startup::secondCopyInTheSameFolderEnds()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("tenuro"));
+    QVERIFY(QFile::copy(QStringLiteral(TENURO_APP_PATH), program));
+    const QString settings = dir.filePath(Host::SETTINGS_FILE_NAME);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    QVERIFY(first.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings) && QFileInfo(settings).size() == 169, 20000);
+    const QDateTime written = QFileInfo(settings).lastModified();
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {});
+    QVERIFY(second.waitForStarted(10000));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("already running"),
+                             20000);
+    // Its message waits for the user; the program ends when it is closed.
+    second.kill();
+    second.waitForFinished(5000);
+
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(QFileInfo(settings).lastModified(), written);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(Host::DEFAULT_SETTINGS_DOCUMENT));
+    first.kill();
+    first.waitForFinished(5000);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "shell/hostapi.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace Tenuro::Host {
+
+// How the update service is reached. The shipped program takes the build's https address and the
+// 15-second limit; tests may point it at a loopback http server with a shorter limit.
+struct UpdateServiceOptions
+{
+    QString baseUrl; // without a trailing slash; empty: no service
+    int timeoutMs = 15000;
+    bool allowHttp = false;
+
+    static UpdateServiceOptions shipped();
+};
+
+struct UpdateAnswer
+{
+    Shell::UpdateInfo info;
+    QString error; // empty on success
+};
+
+// The update service's client. Made on the start-up hook's thread and then moved to the host's
+// update thread, where every check runs.
+class UpdateClient final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype MAX_BODY_BYTES = 1024 * 1024;
+
+    UpdateClient(const UpdateServiceOptions &options, const QString &product,
+                 const QString &version);
+
+    // Runs on the client's thread; `done` is called there exactly once.
+    void check(std::function<void(const UpdateAnswer &)> done);
+
+    // GET {base}/api/v1/update/check?product=…&version=…
+    static QUrl requestUrl(const QString &baseUrl, const QString &product, const QString &version);
+    // What an answer means: the first JSON value of the body below status 400, the error document
+    // from 400 up. `statusLine` names the status when the error document says nothing.
+    static UpdateAnswer decodeAnswer(int status, const QString &statusLine, const QByteArray &body);
+
+private:
+    QString addressError() const;
+
+    UpdateServiceOptions m_options;
+    QString m_product;
+    QString m_version;
+    QNetworkAccessManager *m_network;
+};
+
+} // namespace Tenuro::Host
