@@ -66,6 +66,8 @@ public:
     void setSource(const QString &id);
     void setTarget(const QString &id);
     void setOnlyPersons(bool on);
+    // A choice made by the program (the demo): no calculation and no save of its own.
+    void chooseQuietly(const QString &source, const QString &target);
 
     bool hasPersistedState() const { return m_hasPersistedState; }
     bool inInitPhase() const { return m_inInitPhase; }
