@@ -40,7 +40,8 @@ ChainList findPaths(const OwnerGraph &graph, int source, int target,
     const Model::NodeId targetId = graph.idAt(target);
     qint64 steps = 0;
     while (!nodes.empty()) {
-        if (++steps > MAX_CHAIN_STEPS || chains.size() >= MAX_CHAINS) {
+        if (++steps > MAX_CHAIN_STEPS || chains.size() >= MAX_CHAINS
+            || chains.idCount() >= MAX_CHAIN_IDS) {
             if (truncated)
                 *truncated = true;
             break;

@@ -16,9 +16,12 @@ class OwnerGraph;
 std::vector<Model::NodeId> owned(const Model::Scheme &scheme, Model::NodeId id);
 
 // A densely cross-held scheme has more simple chains than memory holds, so the enumeration stops
-// after this many chains or this many search steps (about 50 ms of work), whichever comes first.
+// after this many chains, this many search steps (about 50 ms of work) or this many node ids in
+// all chains together (long chains would otherwise fill memory before the count is reached),
+// whichever comes first.
 constexpr qsizetype MAX_CHAINS = 10000;
 constexpr qint64 MAX_CHAIN_STEPS = 8'000'000;
+constexpr size_t MAX_CHAIN_IDS = 400'000;
 
 // Every simple chain of ownership links from s to t (up to the limits above), depth first along the edge order. A chain
 // ends at t and never runs through it; each parallel link makes its own copy of a chain. When s

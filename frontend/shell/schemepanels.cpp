@@ -55,6 +55,8 @@ SchemePanels::SchemePanels(MainWindow &window)
         if (const Model::NodeId t = session.target().toLongLong(&ok); ok)
             request.target = t;
         request.onlyPersons = session.onlyPersons();
+        // The lists follow choices made elsewhere than in them (start-up, the demo, a deleted node).
+        m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
         m_calc->recompute(request);
     };
 
