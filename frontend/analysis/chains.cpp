@@ -18,8 +18,10 @@ std::vector<Model::NodeId> owned(const Model::Scheme &scheme, Model::NodeId id)
 }
 
 ChainList findPaths(const OwnerGraph &graph, int source, int target,
-                    const std::vector<char> &reachesTarget)
+                    const std::vector<char> &reachesTarget, bool *truncated)
 {
+    if (truncated)
+        *truncated = false;
     ChainList chains;
     if (source == target) {
         chains.append({graph.idAt(source)});
@@ -36,7 +38,14 @@ ChainList findPaths(const OwnerGraph &graph, int source, int target,
     std::vector<char> onChain(size_t(graph.size()), 0);
     onChain[size_t(source)] = 1;
     const Model::NodeId targetId = graph.idAt(target);
+    qint64 steps = 0;
     while (!nodes.empty()) {
+        if (++steps > MAX_CHAIN_STEPS || chains.size() >= MAX_CHAINS
+            || chains.idCount() >= MAX_CHAIN_IDS) {
+            if (truncated)
+                *truncated = true;
+            break;
+        }
         const int v = nodes.back();
         int &k = next.back();
         if (k == graph.outEnd(v)) {
@@ -59,8 +68,10 @@ ChainList findPaths(const OwnerGraph &graph, int source, int target,
     return chains;
 }
 
-ChainList findPaths(const Model::Scheme &scheme, Model::NodeId s, Model::NodeId t)
+ChainList findPaths(const Model::Scheme &scheme, Model::NodeId s, Model::NodeId t, bool *truncated)
 {
+    if (truncated)
+        *truncated = false;
     const int source = scheme.indexOf(s);
     const int target = scheme.indexOf(t);
     if (s == t) {
@@ -74,7 +85,7 @@ ChainList findPaths(const Model::Scheme &scheme, Model::NodeId s, Model::NodeId 
     std::vector<char> reaches(size_t(graph.size()), 0);
     for (const int v : graph.upstreamOf(target))
         reaches[size_t(v)] = 1;
-    return findPaths(graph, source, target, reaches);
+    return findPaths(graph, source, target, reaches, truncated);
 }
 
 double pathPct(const Model::Scheme &scheme, std::span<const Model::NodeId> chain)

@@ -65,7 +65,7 @@ CalculationResult collect(const Model::Scheme &scheme, const CalculationRequest 
         if (upstream.nodes[k] == source)
             result.pct = upstream.pct[k];
     }
-    result.paths = findPaths(graph, source, target, reaches);
+    result.paths = findPaths(graph, source, target, reaches, &result.chainsTruncated);
     return result;
 }
 

@@ -73,7 +73,8 @@ void NumberField::keyPressEvent(QKeyEvent *event)
 SwatchButton::SwatchButton(const FormOption &option, QWidget *parent)
     : QAbstractButton(parent)
     , m_value(option.value)
-    , m_fill(option.preview)
+    , m_fill(option.preview.section(u' ', 0, 0))
+    , m_fill2(option.preview.section(u' ', 1, 1))
 {
     setText(option.label);
     setAccessibleName(option.label);
@@ -109,8 +110,16 @@ void SwatchButton::paintEvent(QPaintEvent *)
     p.drawEllipse(centre + QPointF(0, 2), DOT / 2.0 + RIM, DOT / 2.0 + RIM);
     p.setBrush(QColor(255, 255, 255, 230));
     p.drawEllipse(centre, DOT / 2.0 + RIM, DOT / 2.0 + RIM);
-    p.setBrush(m_fill.isValid() ? m_fill : pal.color(QPalette::Mid));
-    p.drawEllipse(centre, DOT / 2.0, DOT / 2.0);
+    const QRectF dot(centre.x() - DOT / 2.0, centre.y() - DOT / 2.0, DOT, DOT);
+    if (m_fill.isValid() && m_fill2.isValid()) {
+        QLinearGradient g(dot.topLeft(), dot.bottomRight()); // 135°
+        g.setColorAt(0, m_fill);
+        g.setColorAt(1, m_fill2);
+        p.setBrush(g);
+    } else {
+        p.setBrush(m_fill.isValid() ? m_fill : pal.color(QPalette::Mid));
+    }
+    p.drawEllipse(dot);
 
     p.setPen(pal.color(QPalette::PlaceholderText));
     QFont f = font();

@@ -52,6 +52,7 @@ protected:
 private:
     QString m_value;
     QColor m_fill;
+    QColor m_fill2; // set: a diagonal gradient from m_fill
 };
 
 // The palette control: swatches in three columns, 8 units apart; at most one is active.

@@ -12,7 +12,8 @@ struct FormOption
 {
     QString value;
     QString label;
-    QString preview; // palette only: the swatch fill, any colour QColor reads
+    QString preview; // palette only: the swatch fill, any colour QColor reads, or two of them
+                     // separated by a blank for a diagonal gradient
 };
 
 // One field of the form dialog.

@@ -103,6 +103,13 @@ void EditorSession::setOnlyPersons(bool on)
     queueSaveSettings();
 }
 
+void EditorSession::chooseQuietly(const QString &source, const QString &target)
+{
+    m_source = source;
+    m_target = target;
+    keepChoicesValid();
+}
+
 void EditorSession::keepChoicesValid()
 {
     const auto valid = [this](const QString &text) {

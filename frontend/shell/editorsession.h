@@ -75,6 +75,8 @@ public:
     void setSource(const QString &id);
     void setTarget(const QString &id);
     void setOnlyPersons(bool on);
+    // A choice made by the program (the demo): no calculation and no save of its own.
+    void chooseQuietly(const QString &source, const QString &target);
 
     bool hasPersistedState() const { return m_hasPersistedState; }
     bool inInitPhase() const { return m_inInitPhase; }
@@ -138,13 +140,9 @@ private:
     bool m_onlyPersons = false;
     bool m_hasPersistedState = false;
     bool m_inInitPhase = true;
-<<<<<<< HEAD
-=======
-    bool m_isRestoring = false;
     QString m_settingsFile;              // as the host named it at start-up
     bool m_restoredFromFile = false;     // the start-up document came from the settings file
     bool m_settingsFileUnusable = false; // not JSON, or its scheme refused
->>>>>>> i13
     QTimer m_saveTimer;
     mutable std::string m_payloadText; // buildSettingsPayload's buffers
     mutable QByteArray m_payload;

@@ -10,6 +10,7 @@
 #include "keyrouter.h"
 #include "keyvaluestore.h"
 #include "schemefilecommands.h"
+#include "schemepanels.h"
 #include "sidecolumn.h"
 #include "statsstrip.h"
 #include "transientnotice.h"
@@ -98,6 +99,7 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     connect(this, &MainWindow::pngRequested, m_exports, &ExportCommands::savePNG);
     connect(this, &MainWindow::pdfRequested, m_exports, &ExportCommands::savePDF);
     connect(this, &MainWindow::signDocRequested, m_exports, &ExportCommands::saveWordSign);
+    m_panels = new SchemePanels(*this);
 
     m_files->setNamePrompt([this](const SchemeFileCommands::NameAnswer &answer) {
         Panels::FormField name;
@@ -401,6 +403,47 @@ void MainWindow::clearCommand()
 void MainWindow::start()
 {
     m_session->runStartup();
+}
+
+void MainWindow::pickNodeFromPanel(qint64 nodeId)
+{
+    m_session->selection() = Model::Selection{nodeId, QString()};
+    showSessionSelection();
+}
+
+void MainWindow::showSessionSelection()
+{
+    const Model::Selection &selection = m_session->selection();
+    m_canvas->setSelectedNodes(selection.node ? QSet<Model::NodeId>{*selection.node}
+                                              : QSet<Model::NodeId>{});
+    m_canvas->setSelectedEdges(selection.edge.isEmpty() ? QSet<QString>{}
+                                                        : QSet<QString>{selection.edge});
+}
+
+void MainWindow::markChainOnScheme()
+{
+    QSet<Model::NodeId> nodes;
+    QSet<QString> edges;
+    if (const std::vector<Model::NodeId> *chain = m_session->chainDisplay().shownChain()) {
+        // Each hop is marked by the first ownership link that carries it.
+        QHash<std::pair<Model::NodeId, Model::NodeId>, bool> hops;
+        for (size_t k = 0; k < chain->size(); ++k) {
+            nodes.insert((*chain)[k]);
+            if (k + 1 < chain->size())
+                hops.insert({(*chain)[k], (*chain)[k + 1]}, false);
+        }
+        for (const Model::Edge &e : m_session->scheme().edges()) {
+            if (!e.isOwner)
+                continue;
+            const auto it = hops.find({e.ownerId, e.ownedId});
+            if (it != hops.end() && !*it) {
+                *it = true;
+                edges.insert(e.id);
+            }
+        }
+    }
+    m_canvas->setHighlightedNodes(nodes);
+    m_canvas->setHighlightedEdges(edges);
 }
 
 void MainWindow::paintEvent(QPaintEvent *)

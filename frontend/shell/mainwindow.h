@@ -33,6 +33,7 @@ class HostApi;
 class KeyRouter;
 class KeyValueStore;
 class SchemeFileCommands;
+class SchemePanels;
 class SideColumn;
 class StatsStrip;
 class TransientNotice;
@@ -69,6 +70,7 @@ public:
     CanvasToolbar *canvasToolbar() const;
     StatsStrip *statsStrip() const;
     SideColumn *sideColumn() const { return m_side; }
+    SchemePanels *schemePanels() const { return m_panels; }
     Panels::SidePanel *sidePanel(SidePanelId id) const;
     // Made on first use (hidden layers would otherwise be restyled at every theme switch).
     AboutDialog *aboutDialog();
@@ -99,6 +101,14 @@ public:
 
     // Runs the start-up sequence once the interface is connected.
     void start();
+
+    // A click in the tree or the participants list: the node becomes the one selection.
+    void pickNodeFromPanel(qint64 nodeId);
+    // Shows the session's selection on the canvas after a panel changed it.
+    void showSessionSelection();
+    // Marks the session's shown chain (Model::ChainDisplay::shownChain) on the canvas, or
+    // removes the marks when none is shown.
+    void markChainOnScheme();
 
 signals:
     void appThemeApplied(const Themes::AppTheme &theme);
@@ -147,6 +157,7 @@ private:
     TransientNotice *m_notice = nullptr;
     ExportCommands *m_exports = nullptr;
     KeyRouter *m_keys = nullptr;
+    SchemePanels *m_panels = nullptr;
     bool m_stacked = false;
 };
 

@@ -51,9 +51,15 @@ StatsStrip::StatsStrip(QWidget *parent)
 
 void StatsStrip::setCounts(int nodes, int edges, bool persisted)
 {
-    m_nodes->setText(QString::number(nodes));
-    m_edges->setText(QString::number(edges));
-    m_autosave->setText(persisted ? QStringLiteral("On") : QStringLiteral("Off"));
+    // Each value carries its caption, so a screen reader never reads a bare number.
+    const auto show = [](QLabel *value, const QString &caption, const QString &text) {
+        value->setText(text);
+        value->setAccessibleName(caption + QStringLiteral(": ") + text);
+    };
+    show(m_nodes, QStringLiteral("Узлов"), QString::number(nodes));
+    show(m_edges, QStringLiteral("Связей"), QString::number(edges));
+    show(m_autosave, QStringLiteral("Автосейв"),
+         persisted ? QStringLiteral("On") : QStringLiteral("Off"));
 }
 
 QString StatsStrip::nodesText() const

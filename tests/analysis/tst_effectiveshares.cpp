@@ -158,6 +158,7 @@ private slots:
     void acyclicSharesAreSumsOfChains();
     void cyclicSharesMatchFixedPoint();
     void longChainDoesNotExhaustTheStack();
+    void denseCrossHoldingCutsTheChainList();
 };
 
 void tst_EffectiveShares::ultimate_data()
@@ -645,6 +646,46 @@ void tst_EffectiveShares::longChainDoesNotExhaustTheStack()
     QCOMPARE(result.items.size(), size_t(n - 1));
     QCOMPARE(result.paths.size(), qsizetype(1));
     QCOMPARE(result.paths[0].size(), size_t(n));
+}
+
+void tst_EffectiveShares::denseCrossHoldingCutsTheChainList()
+{
+    // Everyone holds a little of everyone: the simple chains outnumber any memory.
+    constexpr int n = 40;
+    Json doc = Json::object();
+    doc["nodes"] = Json::array();
+    doc["edges"] = Json::array();
+    for (int i = 1; i <= n; ++i)
+        doc["nodes"].push_back({{"id", i}, {"name", "N"}, {"kind", "Компания"}});
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            if (i != j)
+                doc["edges"].push_back(
+                    {{"owner_id", i}, {"owned_id", j}, {"pct", 0.3}, {"isOwner", true}});
+        }
+    }
+    Scheme s;
+    s.loadDocument(doc);
+    const auto result = Analysis::collect(s, {NodeId(1), NodeId(n), false});
+    QVERIFY(result.chainsTruncated);
+    QVERIFY(result.paths.size() > 0);
+    QVERIFY(result.paths.size() <= Analysis::MAX_CHAINS);
+    for (const auto chain : result.paths) {
+        QCOMPARE(chain.front(), NodeId(1));
+        QCOMPARE(chain.back(), NodeId(n));
+    }
+    // The shares come from the solve, not from the chains.
+    for (const auto &share : Analysis::ultimate(s, NodeId(n))) {
+        if (share.id == 1)
+            QCOMPARE(result.pct, share.pct);
+    }
+    QCOMPARE(result.items.size(), size_t(n));
+
+    bool truncated = true;
+    const auto demo = scheme(QStringLiteral("demo"));
+    QCOMPARE(Analysis::findPaths(*demo, 4, 6, &truncated).size(), qsizetype(2));
+    QVERIFY(!truncated);
+    QVERIFY(!Analysis::collect(*demo, {NodeId(4), NodeId(6), false}).chainsTruncated);
 }
 
 QTEST_GUILESS_MAIN(tst_EffectiveShares)

@@ -79,6 +79,7 @@ Json analyzeReport(const Model::Scheme &scheme, const CalculationRequest &reques
         chains.push_back(std::move(entry));
     }
     out["chains"] = std::move(chains);
+    out["chainsTruncated"] = result.chainsTruncated;
 
     Json conflicts = Json::array();
     for (const OwnershipConflict &conflict : getAllOwnershipConflicts(scheme)) {

@@ -1,0 +1,409 @@
+#include "calculationpanel.h"
+
+#include "cardlist.h"
+#include "nodechoicemodel.h"
+#include "riskpanel.h"
+
+#include <analysis/chains.h>
+#include <analysis/chainshares.h>
+#include <analysis/collect.h>
+#include <analysis/ownershiprule.h>
+#include <analysis/riskanalysis.h>
+#include <model/values.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace Tenuro::Panels {
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent, const char *role = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (role)
+        label->setProperty("role", QString::fromLatin1(role));
+    return label;
+}
+
+void restyle(QWidget *w)
+{
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+// A caption shown before its value; the value carries both for screen readers.
+void setCaptioned(QLabel *value, const QString &caption, const QString &text)
+{
+    value->setText(text);
+    value->setAccessibleName(caption + QStringLiteral(": ") + text);
+}
+
+} // namespace
+
+CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisplay &chains,
+                                   const Bodies &bodies, QObject *parent)
+    : QObject(parent)
+    , m_scheme(scheme)
+    , m_chains(chains)
+    , m_choices(new NodeChoiceModel(this))
+{
+    QWidget *calc = bodies.calculation->parentWidget();
+
+    m_conflicts = new QFrame(calc);
+    m_conflicts->setObjectName(QStringLiteral("conflictBox"));
+    m_conflicts->setProperty("role", QStringLiteral("errorBox"));
+    m_conflicts->setAttribute(Qt::WA_StyledBackground);
+    auto *conflictColumn = new QVBoxLayout(m_conflicts);
+    conflictColumn->setContentsMargins(14, 12, 14, 12);
+    conflictColumn->setSpacing(6);
+    m_conflictLines = plainLabel(QString(), m_conflicts);
+    m_conflictLines->setWordWrap(true);
+    conflictColumn->addWidget(m_conflictLines);
+    conflictColumn->addWidget(plainLabel(Analysis::ownershipConflictHint(), m_conflicts, "muted"));
+    m_conflicts->hide();
+    bodies.calculation->addWidget(m_conflicts);
+
+    const auto field = [&](const QString &caption, const QString &name) {
+        QLabel *label = plainLabel(caption, calc, "fieldLabel");
+        auto *list = new QComboBox(calc);
+        list->setObjectName(name);
+        list->setAccessibleName(caption);
+        list->setModel(m_choices);
+        list->setMinimumHeight(40);
+        label->setBuddy(list);
+        bodies.calculation->addWidget(label);
+        bodies.calculation->addWidget(list);
+        return list;
+    };
+    m_source = field(QStringLiteral("Источник"), QStringLiteral("sourceList"));
+    m_target = field(QStringLiteral("Цель"), QStringLiteral("targetList"));
+
+    m_toggle = new QPushButton(QStringLiteral("Показать путь на схеме"), calc);
+    m_toggle->setObjectName(QStringLiteral("pathToggle"));
+    m_toggle->setProperty("look", QStringLiteral("pathToggle"));
+    m_toggle->setCheckable(true);
+    m_toggle->setMinimumHeight(40);
+    bodies.calculation->addWidget(m_toggle);
+
+    m_filter = new QCheckBox(QStringLiteral("В списке результатов только физлица"), calc);
+    m_filter->setObjectName(QStringLiteral("onlyPersonsFilter"));
+    bodies.calculation->addWidget(m_filter);
+
+    auto *summaryBox = new QFrame(calc);
+    summaryBox->setObjectName(QStringLiteral("summaryBox"));
+    summaryBox->setProperty("role", QStringLiteral("summaryBox"));
+    summaryBox->setAttribute(Qt::WA_StyledBackground);
+    auto *summaryColumn = new QVBoxLayout(summaryBox);
+    summaryColumn->setContentsMargins(16, 14, 16, 14);
+    summaryColumn->setSpacing(8);
+    const QString shareCaption = QStringLiteral("Итоговая доля источника");
+    summaryColumn->addWidget(plainLabel(shareCaption, summaryBox, "muted"));
+    m_share = plainLabel(QStringLiteral("0%"), summaryBox, "bigShare");
+    m_share->setObjectName(QStringLiteral("sourceShare"));
+    QFont big = m_share->font();
+    big.setPixelSize(34);
+    big.setBold(true);
+    m_share->setFont(big);
+    setCaptioned(m_share, shareCaption, QStringLiteral("0%"));
+    summaryColumn->addWidget(m_share);
+    m_badge = plainLabel(QString(), summaryBox, "badge");
+    m_badge->setObjectName(QStringLiteral("resultBadge"));
+    summaryColumn->addWidget(m_badge, 0, Qt::AlignLeft);
+    const auto row = [&](const QString &caption, const QString &name) {
+        auto *line = new QFrame(summaryBox);
+        line->setProperty("role", QStringLiteral("summaryRow"));
+        auto *h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 2, 0, 2);
+        h->addWidget(plainLabel(caption, line, "muted"));
+        QLabel *value = plainLabel(QString(), line);
+        value->setObjectName(name);
+        value->setWordWrap(true);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont f = value->font();
+        f.setBold(true);
+        value->setFont(f);
+        h->addWidget(value, 1);
+        summaryColumn->addWidget(line);
+        return value;
+    };
+    m_chainCount = row(QStringLiteral("Цепочек"), QStringLiteral("chainCount"));
+    m_holderCount = row(QStringLiteral("Участников"), QStringLiteral("holderCount"));
+    m_status = row(QStringLiteral("Статус"), QStringLiteral("calcStatus"));
+    bodies.calculation->addWidget(summaryBox);
+
+    m_holders = new CardList(QStringLiteral("Результаты"), bodies.results->parentWidget());
+    m_holders->setObjectName(QStringLiteral("holderList"));
+    bodies.results->addWidget(m_holders);
+
+    QWidget *chainsParent = bodies.chains->parentWidget();
+    m_cutNote = plainLabel(QString(), chainsParent, "muted");
+    m_cutNote->setObjectName(QStringLiteral("chainsCutNote"));
+    m_cutNote->setWordWrap(true);
+    m_cutNote->hide();
+    bodies.chains->addWidget(m_cutNote);
+    m_chainList = new CardList(QStringLiteral("Цепочки"), chainsParent);
+    m_chainList->setObjectName(QStringLiteral("chainList"));
+    bodies.chains->addWidget(m_chainList);
+
+    m_risk = new RiskPanel(bodies.analysis->parentWidget());
+    bodies.analysis->addWidget(m_risk);
+
+    connect(m_source, &QComboBox::activated, this,
+            [this](int row) { emit sourceChosen(m_choices->idAt(row)); });
+    connect(m_target, &QComboBox::activated, this,
+            [this](int row) { emit targetChosen(m_choices->idAt(row)); });
+    connect(m_filter, &QCheckBox::toggled, this, &CalculationPanel::onlyPersonsChosen);
+    connect(m_toggle, &QPushButton::clicked, this, &CalculationPanel::togglePath);
+    connect(m_chainList, &CardList::rowClicked, this, &CalculationPanel::hiPath);
+
+    Analysis::CalculationResult start;
+    start.sName = start.tName = QStringLiteral("Не выбрано");
+    summary(start);
+    renderResults(start);
+    renderPaths();
+    updatePathToggleUI();
+}
+
+void CalculationPanel::combos(const QString &source, const QString &target)
+{
+    m_choices->rebuild(m_scheme);
+    m_source->setCurrentIndex(m_choices->rowOf(source));
+    m_target->setCurrentIndex(m_choices->rowOf(target));
+}
+
+void CalculationPanel::showChoices(const QString &source, const QString &target, bool onlyPersons)
+{
+    m_source->setCurrentIndex(m_choices->rowOf(source));
+    m_target->setCurrentIndex(m_choices->rowOf(target));
+    const QSignalBlocker blocker(m_filter);
+    m_filter->setChecked(onlyPersons);
+}
+
+void CalculationPanel::recompute(const Analysis::CalculationRequest &request)
+{
+    const int remembered = m_chains.activePath;
+    m_result = Analysis::collect(m_scheme, request);
+    ++m_serial;
+    m_chains.pathsData = m_result.paths.toVectors();
+    const Analysis::ChainShares shares(m_scheme);
+    m_chainPct.clear();
+    m_chainPct.reserve(m_chains.pathsData.size());
+    for (const auto chain : m_result.paths)
+        m_chainPct.push_back(shares.pathPct(chain));
+    summary(m_result);
+    renderResults(m_result);
+    const int count = int(m_chains.pathsData.size());
+    m_chains.activePath = remembered >= 0 && count > 0 ? std::min(remembered, count - 1) : -1;
+    if (count == 0)
+        m_chains.pathShowOnScheme = false;
+    refreshPathDisplay();
+    renderPaths();
+    updatePathToggleUI();
+    renderOwnershipErrors();
+    m_risk->renderRiskAnalysis(Analysis::computeRiskAnalysis(m_scheme));
+}
+
+void CalculationPanel::summary(const Analysis::CalculationResult &d)
+{
+    const QString share = Model::fmt(d.pct) + QLatin1Char('%');
+    setCaptioned(m_share, QStringLiteral("Итоговая доля источника"), share);
+    setCaptioned(m_chainCount, QStringLiteral("Цепочек"), QString::number(d.paths.size()));
+    setCaptioned(m_holderCount, QStringLiteral("Участников"), QString::number(d.items.size()));
+
+    QString badge, status, look;
+    if (!d.s || !d.t) {
+        badge = QStringLiteral("Ожидание расчёта");
+        status = QStringLiteral("Выберите источник и цель");
+        look = QStringLiteral("wait");
+    } else if (d.paths.isEmpty()) {
+        badge = QStringLiteral("Связь не найдена");
+        status = d.sName + QStringLiteral(" не связан с ") + d.tName;
+        look = QStringLiteral("none");
+    } else if (d.pct >= 25) {
+        badge = QStringLiteral("Высокая доля");
+        status = d.sName + QStringLiteral(" → ") + d.tName;
+        look = QStringLiteral("high");
+    } else {
+        badge = QStringLiteral("Расчёт выполнен");
+        status = d.sName + QStringLiteral(" → ") + d.tName;
+        look = QStringLiteral("done");
+    }
+    m_badge->setText(badge);
+    m_badge->setAccessibleName(QStringLiteral("Оценка: ") + badge);
+    if (m_badge->property("state").toString() != look) {
+        m_badge->setProperty("state", look);
+        restyle(m_badge);
+    }
+    setCaptioned(m_status, QStringLiteral("Статус"), status);
+}
+
+void CalculationPanel::renderResults(const Analysis::CalculationResult &d)
+{
+    if (!d.s || !d.t) {
+        m_holders->showEmpty(
+            QStringLiteral("Выберите источник и цель — расчёт выполнится автоматически."));
+        return;
+    }
+    if (d.items.empty()) {
+        m_holders->showEmpty(QStringLiteral("Нет положительных долей для текущего фильтра."));
+        return;
+    }
+    std::vector<Card> cards;
+    cards.reserve(d.items.size());
+    for (const Analysis::HolderEntry &h : d.items) {
+        Card c;
+        c.title = h.node.name;
+        c.subtitle = h.node.inn.isEmpty() ? QStringLiteral("ИНН не указан")
+                                          : QStringLiteral("ИНН ") + h.node.inn;
+        c.chip = Model::kindLabel(h.node);
+        c.personChip = Model::isPerson(h.node);
+        c.lineMuted = QStringLiteral("Итоговая доля: ");
+        c.lineStrong = Model::fmt(h.pct) + QLatin1Char('%');
+        c.bar = h.pct;
+        c.nodeId = h.id;
+        cards.push_back(std::move(c));
+    }
+    m_holders->setCards(std::move(cards));
+}
+
+void CalculationPanel::renderPaths()
+{
+    const auto &paths = m_chains.pathsData;
+    m_cutNote->setVisible(m_result.chainsTruncated && !paths.empty());
+    if (m_result.chainsTruncated)
+        m_cutNote->setText(
+            QStringLiteral("Показаны первые %1 цепочек; полный перечень слишком велик.")
+                .arg(paths.size()));
+    if (paths.empty()) {
+        m_chainList->showEmpty(QStringLiteral("Цепочки появятся после расчёта, если между "
+                                              "источником и целью есть путь по связям владения."));
+        return;
+    }
+    // The cards only change with a calculation; a click only moves the active mark.
+    if (m_chainList->isShowingEmpty() || m_chainList->model()->rowCount() != int(paths.size())
+        || m_chainList->property("resultSerial").toULongLong() != m_serial) {
+        std::vector<Card> cards;
+        cards.reserve(paths.size());
+        for (size_t k = 0; k < paths.size(); ++k) {
+            Card c;
+            c.title = QStringLiteral("Путь %1").arg(k + 1);
+            c.lineMuted = QStringLiteral("Эффективная доля: ") + Model::fmt(m_chainPct[k])
+                          + QLatin1Char('%');
+            c.notes = {Analysis::pText(m_scheme, paths[k])};
+            cards.push_back(std::move(c));
+        }
+        m_chainList->setCards(std::move(cards));
+        m_chainList->setProperty("resultSerial", m_serial);
+    }
+    m_chainList->setActiveRow(m_chains.activePath);
+}
+
+void CalculationPanel::hiPath(int i)
+{
+    m_chains.activePath = i;
+    if (m_chains.pathShowOnScheme)
+        applyPathHighlight(i);
+    else
+        clearPathVisualOnly();
+    renderPaths();
+}
+
+void CalculationPanel::applyPathHighlight(int i)
+{
+    if (i < 0 || i >= int(m_chains.pathsData.size())) {
+        m_chains.activePath = -1;
+        clearPathVisualOnly();
+        return;
+    }
+    m_chains.activePath = i;
+    m_marked = true;
+    emit chainMarksChanged();
+}
+
+void CalculationPanel::clearPathVisualOnly()
+{
+    if (!m_marked)
+        return;
+    m_marked = false;
+    emit chainMarksChanged();
+}
+
+void CalculationPanel::refreshPathDisplay()
+{
+    const int count = int(m_chains.pathsData.size());
+    if (!m_chains.pathShowOnScheme || m_chains.activePath < 0 || count == 0)
+        clearPathVisualOnly();
+    else
+        applyPathHighlight(std::min(m_chains.activePath, count - 1));
+}
+
+void CalculationPanel::clearHi()
+{
+    m_chains.pathShowOnScheme = false;
+    m_chains.activePath = -1;
+    clearPathVisualOnly();
+    updatePathToggleUI();
+}
+
+void CalculationPanel::escape()
+{
+    clearHi();
+    renderPaths();
+}
+
+void CalculationPanel::togglePath()
+{
+    if (m_chains.pathsData.empty()) {
+        m_chains.pathShowOnScheme = false;
+        updatePathToggleUI();
+        return;
+    }
+    m_chains.pathShowOnScheme = !m_chains.pathShowOnScheme;
+    if (m_chains.pathShowOnScheme) {
+        if (m_chains.activePath < 0 || m_chains.activePath >= int(m_chains.pathsData.size()))
+            m_chains.activePath = 0;
+        applyPathHighlight(m_chains.activePath);
+    } else {
+        clearPathVisualOnly();
+    }
+    updatePathToggleUI();
+    renderPaths();
+}
+
+void CalculationPanel::updatePathToggleUI()
+{
+    const bool on = m_chains.pathShowOnScheme;
+    m_toggle->setChecked(on);
+    m_toggle->setText(on ? QStringLiteral("Скрыть путь на схеме")
+                         : QStringLiteral("Показать путь на схеме"));
+}
+
+void CalculationPanel::renderOwnershipErrors()
+{
+    const auto conflicts = Analysis::getAllOwnershipConflicts(m_scheme);
+    if (conflicts.empty()) {
+        m_conflictLines->clear();
+        m_conflicts->hide();
+        return;
+    }
+    QStringList lines;
+    for (const Analysis::OwnershipConflict &c : conflicts)
+        lines << QStringLiteral("• ") + Analysis::ownershipConflictLine(c);
+    m_conflictLines->setText(lines.join(QLatin1Char('\n')));
+    m_conflicts->show();
+}
+
+void CalculationPanel::setAppTheme(const Themes::AppTheme &theme)
+{
+    m_holders->setAppTheme(theme);
+    m_chainList->setAppTheme(theme);
+}
+
+} // namespace Tenuro::Panels

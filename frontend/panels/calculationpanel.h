@@ -1,0 +1,119 @@
+#pragma once
+
+#include <analysis/calculationresult.h>
+#include <model/chaindisplay.h>
+#include <model/scheme.h>
+
+#include <QObject>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace Tenuro::Themes {
+struct AppTheme;
+}
+
+namespace Tenuro::Panels {
+
+class CardList;
+class NodeChoiceModel;
+class RiskPanel;
+
+// The calculation panels: "Расчёт владения" (conflict box, source and target, chain toggle,
+// filter, summary), "Результаты" (holders), "Цепочки" (chains), and the structure analysis they
+// refresh with every calculation. The chosen source, target and filter live with the caller:
+// the lists only announce the user's choice.
+class CalculationPanel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Bodies
+    {
+        QVBoxLayout *calculation;
+        QVBoxLayout *results;
+        QVBoxLayout *chains;
+        QVBoxLayout *analysis;
+    };
+
+    CalculationPanel(const Model::Scheme &scheme, Model::ChainDisplay &chains, const Bodies &bodies,
+                     QObject *parent = nullptr);
+
+    // Rebuilds the source and target lists and chooses these ids again where they still exist.
+    void combos(const QString &source, const QString &target);
+    // Shows choices restored from the settings without announcing them.
+    void showChoices(const QString &source, const QString &target, bool onlyPersons);
+    // Runs the calculation and refreshes every panel it feeds.
+    void recompute(const Analysis::CalculationRequest &request);
+
+    void hiPath(int i);
+    void applyPathHighlight(int i);
+    void clearHi();
+    void togglePath();
+    // Escape: forget the active chain and switch its display off.
+    void escape();
+
+    void setAppTheme(const Themes::AppTheme &theme);
+
+    const Analysis::CalculationResult &result() const { return m_result; }
+    QComboBox *sourceList() const { return m_source; }
+    QComboBox *targetList() const { return m_target; }
+    QPushButton *pathToggle() const { return m_toggle; }
+    QCheckBox *filterCheckBox() const { return m_filter; }
+    QLabel *shareLabel() const { return m_share; }
+    QLabel *badgeLabel() const { return m_badge; }
+    QLabel *chainCountLabel() const { return m_chainCount; }
+    QLabel *holderCountLabel() const { return m_holderCount; }
+    QLabel *statusLabel() const { return m_status; }
+    QFrame *conflictBox() const { return m_conflicts; }
+    QLabel *conflictText() const { return m_conflictLines; }
+    CardList *holderList() const { return m_holders; }
+    CardList *chainList() const { return m_chainList; }
+    QLabel *chainsCutNote() const { return m_cutNote; }
+    RiskPanel *riskPanel() const { return m_risk; }
+
+signals:
+    void sourceChosen(const QString &id);
+    void targetChosen(const QString &id);
+    void onlyPersonsChosen(bool on);
+    // The chain to show on the scheme changed (see Model::ChainDisplay::shownChain).
+    void chainMarksChanged();
+
+private:
+    void summary(const Analysis::CalculationResult &d);
+    void renderResults(const Analysis::CalculationResult &d);
+    void renderPaths();
+    void refreshPathDisplay();
+    void updatePathToggleUI();
+    void renderOwnershipErrors();
+    void clearPathVisualOnly();
+
+    const Model::Scheme &m_scheme;
+    Model::ChainDisplay &m_chains;
+    Analysis::CalculationResult m_result;
+    std::vector<double> m_chainPct;
+    bool m_marked = false; // a chain is marked on the scheme
+    quint64 m_serial = 0;  // counts calculations, so the chain cards are rebuilt once per result
+    NodeChoiceModel *m_choices;
+    QFrame *m_conflicts;
+    QLabel *m_conflictLines;
+    QComboBox *m_source;
+    QComboBox *m_target;
+    QPushButton *m_toggle;
+    QCheckBox *m_filter;
+    QLabel *m_share;
+    QLabel *m_badge;
+    QLabel *m_chainCount;
+    QLabel *m_holderCount;
+    QLabel *m_status;
+    CardList *m_holders;
+    CardList *m_chainList;
+    QLabel *m_cutNote;
+    RiskPanel *m_risk;
+};
+
+} // namespace Tenuro::Panels

@@ -1,0 +1,183 @@
+#include "carddelegate.h"
+
+#include "cardlistmodel.h"
+
+#include <themes/apppainting.h>
+#include <themes/apptheme.h>
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace Tenuro::Panels {
+
+namespace {
+
+QFont boldOf(const QFont &font)
+{
+    QFont f = font;
+    f.setBold(true);
+    return f;
+}
+
+QFont smallOf(const QFont &font)
+{
+    QFont f = font;
+    f.setPixelSize(std::max(10, (f.pixelSize() > 0 ? f.pixelSize() : 14) - 3));
+    f.setBold(true);
+    return f;
+}
+
+int textWidth(const QStyleOptionViewItem &option)
+{
+    int w = option.rect.width();
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        w = view->viewport()->width();
+    return std::max(80, w - 2 * CardDelegate::PAD);
+}
+
+QBrush gradientBrush(const Themes::AngleGradient &g, const QRectF &r)
+{
+    return Themes::linearGradient(g, r);
+}
+
+} // namespace
+
+CardDelegate::CardDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_theme(&Themes::appTheme(QString()))
+{}
+
+QSize CardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const CardListModel *>(index.model());
+    if (!model)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const Card &card = model->card(index.row());
+    const QFontMetrics fm(option.font);
+    const QFontMetrics bold(boldOf(option.font));
+    const int w = textWidth(option);
+    int h = PAD + bold.height();
+    if (!card.subtitle.isEmpty())
+        h += GAP + fm.height();
+    if (!card.lineMuted.isEmpty() || !card.lineStrong.isEmpty())
+        h += GAP + bold.height();
+    if (card.bar >= 0)
+        h += GAP + 2 + BAR_H;
+    for (int k = 0; k < card.notes.size(); ++k) {
+        h += (k == 0 && !card.subtitle.isEmpty() ? NOTES_GAP : GAP);
+        h += fm.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, card.notes[k]).height();
+    }
+    h += PAD;
+    return QSize(w + 2 * PAD, h);
+}
+
+void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const CardListModel *>(index.model());
+    if (!model)
+        return;
+    const Themes::AppTheme &t = *m_theme;
+    const Card &card = model->card(index.row());
+    const bool active = index.data(CardListModel::ActiveRole).toBool();
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    const QRectF box = QRectF(option.rect).adjusted(3.5, 0.5, -3.5, -0.5);
+    if (active) {
+        painter->setPen(QPen(Themes::Fixed::rgba(56, 189, 248, 0.2), 3));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(box.adjusted(-1.5, 0, 1.5, 0), Themes::RADIUS_MD + 1,
+                                 Themes::RADIUS_MD + 1);
+    }
+    QColor fill = t.resultItem.isValid() ? t.resultItem : t.inputBg;
+    painter->setBrush(fill);
+    painter->setPen(QPen(active || hovered ? t.accent : t.cardBorder, 1));
+    painter->drawRoundedRect(box, Themes::RADIUS_MD, Themes::RADIUS_MD);
+
+    const QFont font = option.font;
+    const QFont bold = boldOf(font);
+    const QFontMetrics fm(font);
+    const QFontMetrics bfm(bold);
+    const int left = option.rect.left() + PAD;
+    const int w = option.rect.width() - 2 * PAD;
+    int y = option.rect.top() + PAD;
+
+    // Heading with the chip on the right.
+    int chipW = 0;
+    if (!card.chip.isEmpty()) {
+        const QFont chipFont = smallOf(font);
+        const QFontMetrics cfm(chipFont);
+        const QString chipText = card.chip.toUpper();
+        chipW = cfm.horizontalAdvance(chipText) + 16;
+        const QRectF chip(left + w - chipW, y, chipW, cfm.height() + 2);
+        const Themes::AngleGradient &g = card.personChip ? t.personChip : t.companyChip;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(gradientBrush(g, chip));
+        painter->drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
+        painter->setFont(chipFont);
+        painter->setPen(card.personChip ? t.personChipText : t.companyChipText);
+        painter->drawText(chip, Qt::AlignCenter, chipText);
+        chipW += 8;
+    }
+    painter->setFont(bold);
+    painter->setPen(t.text);
+    painter->drawText(QRect(left, y, w - chipW, bfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      bfm.elidedText(card.title, Qt::ElideRight, w - chipW));
+    y += bfm.height();
+
+    painter->setFont(font);
+    painter->setPen(t.textMuted);
+    if (!card.subtitle.isEmpty()) {
+        y += GAP;
+        painter->drawText(QRect(left, y, w - chipW, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          fm.elidedText(card.subtitle, Qt::ElideRight, w - chipW));
+        y += fm.height();
+    }
+    if (!card.lineMuted.isEmpty() || !card.lineStrong.isEmpty()) {
+        y += GAP;
+        const int mw = fm.horizontalAdvance(card.lineMuted);
+        painter->drawText(QRect(left, y, w, bfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          card.lineMuted);
+        painter->setFont(bold);
+        painter->setPen(t.text);
+        painter->drawText(QRect(left + mw, y, std::max(0, w - mw), bfm.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, card.lineStrong);
+        painter->setFont(font);
+        painter->setPen(t.textMuted);
+        y += bfm.height();
+    }
+    if (card.bar >= 0) {
+        y += GAP + 2;
+        const QRectF track(left, y, w, BAR_H);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Themes::Fixed::rgba(148, 163, 184, 0.22));
+        painter->drawRoundedRect(track, BAR_H / 2.0, BAR_H / 2.0);
+        const qreal share = std::clamp(card.bar, 0.0, 100.0) / 100.0;
+        if (share > 0) {
+            const QRectF filled(track.left(), track.top(), std::max(qreal(BAR_H), w * share),
+                                BAR_H);
+            QLinearGradient g(track.topLeft(), track.topRight());
+            g.setColorAt(0, t.accent);
+            g.setColorAt(1, t.accent2);
+            painter->setBrush(g);
+            painter->drawRoundedRect(filled, BAR_H / 2.0, BAR_H / 2.0);
+        }
+        y += BAR_H;
+        painter->setPen(t.textMuted);
+    }
+    for (int k = 0; k < card.notes.size(); ++k) {
+        y += (k == 0 && !card.subtitle.isEmpty() ? NOTES_GAP : GAP);
+        const QRect r = fm.boundingRect(QRect(left, y, w, 100000), Qt::TextWordWrap, card.notes[k]);
+        painter->drawText(QRect(left, y, w, r.height()), Qt::TextWordWrap | Qt::AlignLeft,
+                          card.notes[k]);
+        y += r.height();
+    }
+    painter->restore();
+}
+
+} // namespace Tenuro::Panels

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace Tenuro::Themes {
+struct AppTheme;
+}
+
+namespace Tenuro::Panels {
+
+// Paints the cards of a CardListModel: heading, kind chip, muted lines, share bar, the active
+// ring. Sizes come from font metrics only, so laying out thousands of rows stays cheap.
+class CardDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PAD = 12;
+    static constexpr int BAR_H = 9;
+    static constexpr int GAP = 4;
+    static constexpr int NOTES_GAP = 8;
+
+    explicit CardDelegate(QObject *parent = nullptr);
+
+    void setAppTheme(const Themes::AppTheme &theme) { m_theme = &theme; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    const Themes::AppTheme *m_theme;
+};
+
+} // namespace Tenuro::Panels

@@ -1,0 +1,65 @@
+#include "cardlistmodel.h"
+
+namespace Tenuro::Panels {
+
+void CardListModel::setCards(std::vector<Card> cards)
+{
+    beginResetModel();
+    m_cards = std::move(cards);
+    m_active = -1;
+    endResetModel();
+}
+
+void CardListModel::setActiveRow(int row)
+{
+    if (row < 0 || row >= int(m_cards.size()))
+        row = -1;
+    if (row == m_active)
+        return;
+    const int old = m_active;
+    m_active = row;
+    if (old >= 0)
+        emit dataChanged(index(old), index(old), {ActiveRole});
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), {ActiveRole});
+}
+
+int CardListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cards.size());
+}
+
+QVariant CardListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_cards.size()))
+        return {};
+    const Card &c = m_cards[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.title;
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+        return accessibleText(c);
+    case NodeIdRole:
+        return c.nodeId;
+    case ActiveRole:
+        return index.row() == m_active;
+    default:
+        return {};
+    }
+}
+
+QString CardListModel::accessibleText(const Card &card)
+{
+    QStringList parts{card.title};
+    if (!card.subtitle.isEmpty())
+        parts << card.subtitle;
+    if (!card.chip.isEmpty())
+        parts << card.chip;
+    if (!card.lineMuted.isEmpty() || !card.lineStrong.isEmpty())
+        parts << card.lineMuted + card.lineStrong;
+    parts << card.notes;
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace Tenuro::Panels

@@ -1,0 +1,387 @@
+#include "editactions.h"
+
+#include "dialoglayer.h"
+#include "nodechoicemodel.h"
+
+#include <analysis/ownershiprule.h>
+#include <model/jsonwriter.h>
+#include <model/nodelayout.h>
+#include <model/values.h>
+#include <themes/nodetheme.h>
+
+#include <QPointF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tenuro::Panels {
+
+namespace {
+
+Model::Json utf8(const QString &text)
+{
+    return Model::Json(text.toStdString());
+}
+
+const QString &noteRefused()
+{
+    static const QString t = QStringLiteral("Связь не сохранена");
+    return t;
+}
+
+QList<FormOption> shapeOptions()
+{
+    return {{QStringLiteral("roundRect"), QStringLiteral("Скруглённый прямоугольник"), {}},
+            {QStringLiteral("square"), QStringLiteral("Квадрат (острые углы)"), {}},
+            {QStringLiteral("circle"), QStringLiteral("Круг / эллипс"), {}},
+            {QStringLiteral("diamond"), QStringLiteral("Ромб"), {}}};
+}
+
+QList<FormOption> themeOptions()
+{
+    QList<FormOption> options;
+    for (const Themes::NodeTheme &t : Themes::NODE_THEMES())
+        options.append({t.key, t.label,
+                        t.fillCompany.name(QColor::HexArgb) + QLatin1Char(' ')
+                            + t.fillPerson.name(QColor::HexArgb)});
+    return options;
+}
+
+bool isThemeKey(const QString &key)
+{
+    for (const Themes::NodeTheme &t : Themes::NODE_THEMES()) {
+        if (t.key == key)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+EditActions::EditActions(Model::Scheme &scheme, Model::Selection &selection, DialogLayer &dialogs,
+                         QObject *parent)
+    : QObject(parent)
+    , m_scheme(scheme)
+    , m_selection(selection)
+    , m_dialogs(dialogs)
+{}
+
+void EditActions::record()
+{
+    if (remember)
+        remember();
+}
+
+void EditActions::refusal(const QString &text)
+{
+    m_dialogs.informDialog(noteRefused(), text);
+}
+
+void EditActions::addNode(const QString &kind)
+{
+    nodeDialog(std::nullopt, kind);
+}
+
+void EditActions::editNode(Model::NodeId id)
+{
+    if (m_scheme.contains(id))
+        nodeDialog(id, QString());
+}
+
+void EditActions::nodeDialog(std::optional<Model::NodeId> id, const QString &forceKind)
+{
+    const Model::Node *node = id ? m_scheme.node(*id) : nullptr;
+    if (id && !node)
+        return;
+    const auto field = [](const char *name, const QString &label, const QString &type,
+                          const QString &value, const QString &placeholder = QString()) {
+        FormField f;
+        f.name = QString::fromLatin1(name);
+        f.label = label;
+        f.type = type;
+        f.value = value;
+        f.placeholder = placeholder;
+        return f;
+    };
+    const QString text = QStringLiteral("text");
+    FormField kind
+        = field("kind", QStringLiteral("Тип"), QStringLiteral("select"),
+                node ? node->kind : (forceKind.isEmpty() ? Model::COMPANY_KIND() : forceKind));
+    kind.options = {{Model::COMPANY_KIND(), Model::COMPANY_KIND(), {}},
+                    {Model::PERSON_KIND(), Model::PERSON_KIND(), {}}};
+    FormField shape = field("nodeShape", QStringLiteral("Форма узла"), QStringLiteral("select"),
+                            Model::normNodeShape(node ? node->nodeShape : QString()));
+    shape.options = shapeOptions();
+    FormField colour = field("colorTheme", QStringLiteral("Цвет узла"), QStringLiteral("palette"),
+                             node && isThemeKey(node->colorTheme) ? node->colorTheme
+                                                                  : QStringLiteral("default"));
+    colour.options = themeOptions();
+    const QList<FormField> fields{
+        kind,
+        field("name", QStringLiteral("Название / ФИО"), text, node ? node->name : QString(),
+              QStringLiteral("ООО Альфа / Фамилия Имя Отчество")),
+        field("ogrn", QStringLiteral("ОГРН"), text, node ? node->ogrn : QString(),
+              QStringLiteral("Опционально")),
+        field("inn", QStringLiteral("ИНН"), text, node ? node->inn : QString(),
+              QStringLiteral("Опционально")),
+        shape,
+        colour,
+        field("extra", QStringLiteral("Примечание"), QStringLiteral("textarea"),
+              node ? node->extra : QString(),
+              QStringLiteral("Комментарий, роль, статус, страна и т.д.")),
+    };
+    const bool editing = node != nullptr;
+    m_dialogs.openModal(
+        editing ? QStringLiteral("Редактирование узла") : QStringLiteral("Новый узел"),
+        editing ? QStringLiteral("Измените реквизиты участника.")
+                : QStringLiteral("Добавьте участника схемы."),
+        fields, editing ? QStringLiteral("Обновить") : QStringLiteral("Добавить"),
+        [this, id](const FormAnswer &answer) {
+            if (!answer)
+                return;
+            const auto &a = *answer;
+            if (id && !m_scheme.contains(*id))
+                return;
+            record();
+            const QString kindValue = a.value(QStringLiteral("kind"));
+            const QString kind = kindValue.isEmpty() ? Model::COMPANY_KIND() : kindValue;
+            QString name = a.value(QStringLiteral("name")).trimmed();
+            if (name.isEmpty())
+                name = QStringLiteral("Без названия");
+            const QString theme = a.value(QStringLiteral("colorTheme"));
+            const QString colorTheme = isThemeKey(theme) ? theme : QStringLiteral("default");
+            const QString shape = Model::normNodeShape(a.value(QStringLiteral("nodeShape")));
+            const QString ogrn = a.value(QStringLiteral("ogrn")).trimmed();
+            const QString inn = a.value(QStringLiteral("inn")).trimmed();
+            const QString extra = a.value(QStringLiteral("extra")).trimmed();
+            if (id) {
+                Model::Node *n = m_scheme.node(*id);
+                n->kind = kind;
+                n->name = name;
+                n->ogrn = ogrn;
+                n->inn = inn;
+                n->extra = extra;
+                n->colorTheme = colorTheme;
+                n->nodeShape = shape;
+                m_scheme.nodeChanged(*id);
+            } else {
+                const QPointF pos = Model::defPos(int(m_scheme.nodes().size()));
+                Model::Json record = Model::Json::object();
+                record["name"] = utf8(name);
+                record["kind"] = utf8(kind);
+                record["ogrn"] = utf8(ogrn);
+                record["inn"] = utf8(inn);
+                record["extra"] = utf8(extra);
+                record["colorTheme"] = utf8(colorTheme);
+                record["nodeShape"] = utf8(shape);
+                record["x"] = pos.x();
+                record["y"] = pos.y();
+                m_scheme.addNode(record);
+            }
+            if (after)
+                after();
+        });
+}
+
+void EditActions::addLink()
+{
+    edgeDialog(std::nullopt);
+}
+
+void EditActions::editEdge(const QString &edgeId)
+{
+    if (m_scheme.edge(edgeId))
+        edgeDialog(edgeId);
+}
+
+void EditActions::edgeDialog(const std::optional<QString> &edgeId)
+{
+    if (m_scheme.nodes().empty()) {
+        m_dialogs.informDialog(QStringLiteral("Связь"), QStringLiteral("Сначала добавьте узлы."));
+        return;
+    }
+    const Model::Edge *edge = edgeId ? m_scheme.edge(*edgeId) : nullptr;
+    if (edgeId && !edge)
+        return;
+    std::vector<const Model::Node *> sorted;
+    for (const Model::Node &n : m_scheme.nodes())
+        sorted.push_back(&n);
+    sorted = Model::sortedByName(std::move(sorted));
+    QList<FormOption> nodeOptions;
+    for (const Model::Node *n : sorted)
+        nodeOptions.append({QString::number(n->id), nodeChoiceText(*n), {}});
+
+    FormField owner;
+    owner.name = QStringLiteral("owner_id");
+    owner.label = QStringLiteral("От кого");
+    owner.type = QStringLiteral("select");
+    owner.options = nodeOptions;
+    owner.value = edge ? QString::number(edge->ownerId) : nodeOptions.first().value;
+    FormField owned = owner;
+    owned.name = QStringLiteral("owned_id");
+    owned.label = QStringLiteral("К кому");
+    owned.value = edge ? QString::number(edge->ownedId)
+                       : nodeOptions.value(nodeOptions.size() > 1 ? 1 : 0).value;
+    FormField pct;
+    pct.name = QStringLiteral("pct");
+    pct.label = QStringLiteral("Доля владения, %");
+    pct.type = QStringLiteral("number");
+    pct.step = 0.0001;
+    pct.min = 0;
+    pct.max = 100;
+    if (edge && edge->pct)
+        pct.value = QString::fromStdString(Model::formatJsonNumber(*edge->pct));
+    FormField mode;
+    mode.name = QStringLiteral("mode");
+    mode.label = QStringLiteral("Тип связи");
+    mode.type = QStringLiteral("select");
+    mode.options = {{QStringLiteral("10"), QStringLiteral("Только владение"), {}},
+                    {QStringLiteral("01"), QStringLiteral("Только ЕИО"), {}},
+                    {QStringLiteral("11"), QStringLiteral("Владение + ЕИО"), {}}};
+    mode.value = edge ? QString(edge->isOwner ? u'1' : u'0') + QString(edge->isEio ? u'1' : u'0')
+                      : QStringLiteral("10");
+
+    const bool editing = edge != nullptr;
+    m_dialogs.openModal(
+        editing ? QStringLiteral("Редактирование связи") : QStringLiteral("Новая связь"),
+        QStringLiteral("Связь может быть долей владения, ЕИО или их комбинацией. Сумма прямых "
+                       "долей в одну компанию не может превышать 100%."),
+        {owner, owned, pct, mode},
+        editing ? QStringLiteral("Обновить") : QStringLiteral("Добавить"),
+        [this, edgeId](const FormAnswer &answer) {
+            if (!answer)
+                return;
+            const auto &a = *answer;
+            const Model::NodeId ownerId = a.value(QStringLiteral("owner_id")).toLongLong();
+            const Model::NodeId ownedId = a.value(QStringLiteral("owned_id")).toLongLong();
+            const QString modeText = a.value(QStringLiteral("mode"));
+            const bool isOwner = modeText.size() == 2 && modeText[0] == u'1';
+            const bool isEio = modeText.size() == 2 && modeText[1] == u'1';
+            const QString pctText = a.value(QStringLiteral("pct")).trimmed();
+            if (ownerId == ownedId) {
+                refusal(QStringLiteral("Связь на самого себя не поддерживается."));
+                return;
+            }
+            if (isOwner && pctText.isEmpty()) {
+                refusal(QStringLiteral("Для владения укажите процент."));
+                return;
+            }
+            if (!isOwner && !isEio) {
+                refusal(QStringLiteral("Нужно выбрать тип связи."));
+                return;
+            }
+            const std::optional<QString> share
+                = pctText.isEmpty() ? std::nullopt : std::optional(pctText);
+            if (const auto message
+                = Analysis::validateOwnerEdgeInput(m_scheme, ownedId, share, isOwner, edgeId)) {
+                m_dialogs.informDialog(Analysis::ownerSumRefusalTitle(), *message);
+                return;
+            }
+            if (edgeId && !m_scheme.edge(*edgeId))
+                return;
+            record();
+            std::optional<double> stored;
+            if (!pctText.isEmpty()) {
+                const double v = pctText.toDouble();
+                stored = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 100.0);
+            }
+            if (edgeId) {
+                Model::Edge *e = m_scheme.edge(*edgeId);
+                e->ownerId = ownerId;
+                e->ownedId = ownedId;
+                e->isOwner = isOwner;
+                e->isEio = isEio;
+                e->pct = stored;
+                e->bendPoints.clear();
+            } else {
+                Model::Json record = Model::Json::object();
+                record["owner_id"] = ownerId;
+                record["owned_id"] = ownedId;
+                record["pct"] = stored ? Model::Json(*stored) : Model::Json(nullptr);
+                record["isOwner"] = isOwner;
+                record["isEio"] = isEio;
+                m_scheme.addEdge(record);
+            }
+            if (after)
+                after();
+        });
+}
+
+void EditActions::deleteNode(Model::NodeId id)
+{
+    const Model::Node *node = m_scheme.node(id);
+    if (!node)
+        return;
+    m_dialogs.confirmDialog(QStringLiteral("Удаление узла"),
+                            QStringLiteral("Удалить узел «%1» и все его связи?").arg(node->name),
+                            [this, id](bool yes) {
+                                if (!yes || !m_scheme.contains(id))
+                                    return;
+                                record();
+                                bool touched = m_selection.node == id;
+                                if (!m_selection.edge.isEmpty()) {
+                                    const Model::Edge *e = m_scheme.edge(m_selection.edge);
+                                    touched = touched || !e || e->ownerId == id || e->ownedId == id;
+                                }
+                                m_scheme.removeNode(id);
+                                if (touched) {
+                                    m_selection = {};
+                                    emit selectionChanged();
+                                }
+                                if (after)
+                                    after();
+                            });
+}
+
+void EditActions::deleteEdge(const QString &edgeId)
+{
+    if (!m_scheme.edge(edgeId))
+        return;
+    m_dialogs.confirmDialog(QStringLiteral("Удаление связи"),
+                            QStringLiteral("Удалить выбранную связь?"), [this, edgeId](bool yes) {
+                                if (!yes || !m_scheme.edge(edgeId))
+                                    return;
+                                record();
+                                m_scheme.removeEdge(edgeId);
+                                if (m_selection.edge == edgeId) {
+                                    m_selection = {};
+                                    emit selectionChanged();
+                                }
+                                if (after)
+                                    after();
+                            });
+}
+
+void EditActions::duplicateNode(Model::NodeId id)
+{
+    const Model::Node *node = m_scheme.node(id);
+    if (!node)
+        return;
+    record();
+    node = m_scheme.node(id);
+    Model::Json record = Model::Json::object();
+    record["name"] = utf8(node->name + QStringLiteral(" (копия)"));
+    record["kind"] = utf8(node->kind);
+    record["ogrn"] = utf8(node->ogrn);
+    record["inn"] = utf8(node->inn);
+    record["extra"] = utf8(node->extra);
+    record["colorTheme"] = utf8(node->colorTheme);
+    record["nodeShape"] = utf8(node->nodeShape);
+    record["x"] = node->x + 40;
+    record["y"] = node->y + 40;
+    record["w"] = node->w;
+    record["h"] = node->h;
+    m_scheme.addNode(record);
+    if (after)
+        after();
+}
+
+void EditActions::deleteSelection()
+{
+    if (m_selection.node)
+        deleteNode(*m_selection.node);
+    else if (!m_selection.edge.isEmpty())
+        deleteEdge(m_selection.edge);
+}
+
+} // namespace Tenuro::Panels

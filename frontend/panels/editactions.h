@@ -1,0 +1,57 @@
+#pragma once
+
+#include <model/scheme.h>
+#include <model/selection.h>
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace Tenuro::Panels {
+
+class DialogLayer;
+
+// The node and link dialogs and the direct actions on nodes and links. Every change records an
+// undo entry first (`remember`) and ends with the refresh pipeline without fitting the view
+// (`after`); both are set by the owner. Refusals and questions go through the confirmation layer.
+class EditActions final : public QObject
+{
+    Q_OBJECT
+
+public:
+    EditActions(Model::Scheme &scheme, Model::Selection &selection, DialogLayer &dialogs,
+                QObject *parent = nullptr);
+
+    std::function<void()> remember;
+    std::function<void()> after;
+
+    // Node dialog: a new node of `kind` ("Компания" or "Физлицо"), or an existing node.
+    void addNode(const QString &kind);
+    void editNode(Model::NodeId id);
+    void nodeDialog(std::optional<Model::NodeId> id, const QString &forceKind);
+    // Link dialog: a new link, or an existing one.
+    void addLink();
+    void editEdge(const QString &edgeId);
+    void edgeDialog(const std::optional<QString> &edgeId);
+
+    void deleteNode(Model::NodeId id);
+    void deleteEdge(const QString &edgeId);
+    void duplicateNode(Model::NodeId id);
+    // The Delete key: deletes the selected node or link, if any.
+    void deleteSelection();
+
+signals:
+    // The selection was cleared because its node or link went away.
+    void selectionChanged();
+
+private:
+    void record();
+    void refusal(const QString &text);
+
+    Model::Scheme &m_scheme;
+    Model::Selection &m_selection;
+    DialogLayer &m_dialogs;
+};
+
+} // namespace Tenuro::Panels

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace Tenuro::Themes {
+struct AppTheme;
+}
+
+namespace Tenuro::Panels {
+
+// Paints a row of the ownership tree: a root header (name and kind chip) or an owned node
+// (name on the left, the direct share in small bold accent type on the right).
+class TreeRowDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit TreeRowDelegate(QObject *parent = nullptr);
+
+    void setAppTheme(const Themes::AppTheme &theme) { m_theme = &theme; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    const Themes::AppTheme *m_theme;
+};
+
+} // namespace Tenuro::Panels

@@ -1,0 +1,150 @@
+#include "schemepanels.h"
+
+#include "editorsession.h"
+#include "mainwindow.h"
+#include "sidecolumn.h"
+
+#include <model/demoscheme.h>
+#include <model/values.h>
+#include <panels/calculationpanel.h>
+#include <panels/cardlist.h>
+#include <panels/dialoglayer.h>
+#include <panels/editactions.h>
+#include <panels/sidepanel.h>
+#include <panels/treepanel.h>
+#include <themes/apptheme.h>
+
+#include <QVBoxLayout>
+
+namespace Tenuro::Shell {
+
+SchemePanels::SchemePanels(MainWindow &window)
+    : QObject(&window)
+    , m_window(window)
+{
+    EditorSession &session = window.session();
+    const auto body = [&window](SidePanelId id) { return window.sidePanel(id)->body(); };
+    m_calc
+        = new Panels::CalculationPanel(session.scheme(), session.chainDisplay(),
+                                       {body(SidePanelId::Calculation), body(SidePanelId::Results),
+                                        body(SidePanelId::Chains), body(SidePanelId::Analysis)},
+                                       this);
+    m_tree = new Panels::TreePanel(window.sidePanel(SidePanelId::Tree));
+    body(SidePanelId::Tree)->addWidget(m_tree);
+    m_lib = new Panels::CardList(QStringLiteral("Участники"),
+                                 window.sidePanel(SidePanelId::Participants));
+    m_lib->setObjectName(QStringLiteral("participantsList"));
+    body(SidePanelId::Participants)->addWidget(m_lib);
+    m_actions
+        = new Panels::EditActions(session.scheme(), session.selection(), window.dialogs(), this);
+    m_actions->remember = [&session] {
+        if (session.steps().remember)
+            session.steps().remember();
+    };
+    m_actions->after = [&session] { session.after(true); };
+
+    RefreshSteps &steps = session.steps();
+    steps.combos = [this, &session] { m_calc->combos(session.source(), session.target()); };
+    steps.renderLib = [this] { renderLib(); };
+    steps.renderTree = [this, &session] { m_tree->renderTree(session.scheme()); };
+    steps.recompute = [this, &session] {
+        Analysis::CalculationRequest request;
+        bool ok = false;
+        if (const Model::NodeId s = session.source().toLongLong(&ok); ok)
+            request.source = s;
+        if (const Model::NodeId t = session.target().toLongLong(&ok); ok)
+            request.target = t;
+        request.onlyPersons = session.onlyPersons();
+        // The lists follow choices made elsewhere than in them (start-up, the demo, a deleted node).
+        m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
+        m_calc->recompute(request);
+    };
+
+    connect(m_calc, &Panels::CalculationPanel::sourceChosen, &session, &EditorSession::setSource);
+    connect(m_calc, &Panels::CalculationPanel::targetChosen, &session, &EditorSession::setTarget);
+    connect(m_calc, &Panels::CalculationPanel::onlyPersonsChosen, &session,
+            &EditorSession::setOnlyPersons);
+    connect(m_calc, &Panels::CalculationPanel::chainMarksChanged, &window,
+            &MainWindow::markChainOnScheme);
+    connect(&session, &EditorSession::choicesChanged, this, [this, &session] {
+        m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
+    });
+
+    connect(m_tree, &Panels::TreePanel::nodePicked, &window, &MainWindow::pickNodeFromPanel);
+    connect(m_tree, &Panels::TreePanel::nodeEditRequested, m_actions,
+            &Panels::EditActions::editNode);
+    connect(m_lib, &Panels::CardList::rowClicked, this,
+            [this](int row) { m_window.pickNodeFromPanel(m_lib->model()->card(row).nodeId); });
+    connect(m_actions, &Panels::EditActions::selectionChanged, &window,
+            &MainWindow::showSessionSelection);
+
+    connect(&window, &MainWindow::addNodeRequested, m_actions, &Panels::EditActions::addNode);
+    connect(&window, &MainWindow::addLinkRequested, m_actions, &Panels::EditActions::addLink);
+    connect(&window, &MainWindow::deleteRequested, m_actions,
+            &Panels::EditActions::deleteSelection);
+    connect(&window, &MainWindow::demoRequested, this, &SchemePanels::sample);
+    connect(&window, &MainWindow::escapePressed, this, [this] {
+        if (!m_window.dialogs().isConfirmShown())
+            m_calc->escape();
+    });
+
+    const auto theme = [this](const Themes::AppTheme &t) {
+        m_calc->setAppTheme(t);
+        m_tree->setAppTheme(t);
+        m_lib->setAppTheme(t);
+    };
+    connect(&window, &MainWindow::appThemeApplied, this, theme);
+    theme(window.appTheme());
+
+    renderLib();
+    m_tree->renderTree(session.scheme());
+}
+
+void SchemePanels::renderLib()
+{
+    const Model::Scheme &scheme = m_window.session().scheme();
+    if (scheme.nodes().empty()) {
+        m_lib->showEmpty(
+            QStringLiteral("Пока нет узлов. Добавьте компанию или физлицо, чтобы начать работу."));
+        return;
+    }
+    std::vector<const Model::Node *> nodes;
+    nodes.reserve(scheme.nodes().size());
+    for (const Model::Node &n : scheme.nodes())
+        nodes.push_back(&n);
+    nodes = Model::sortedByName(std::move(nodes));
+    std::vector<Panels::Card> cards;
+    cards.reserve(nodes.size());
+    for (const Model::Node *n : nodes) {
+        Panels::Card c;
+        c.title = n->name;
+        c.subtitle = n->ogrn.isEmpty() ? QStringLiteral("ОГРН не указан")
+                                       : QStringLiteral("ОГРН ") + n->ogrn;
+        c.chip = Model::kindLabel(*n);
+        c.personChip = Model::isPerson(*n);
+        c.notes = {n->inn.isEmpty() ? QStringLiteral("ИНН: нет данных")
+                                    : QStringLiteral("ИНН: ") + n->inn,
+                   n->extra.isEmpty() ? QStringLiteral("Доп. информация не указана") : n->extra};
+        c.nodeId = n->id;
+        cards.push_back(std::move(c));
+    }
+    m_lib->setCards(std::move(cards));
+}
+
+void SchemePanels::sample()
+{
+    EditorSession &session = m_window.session();
+    if (session.steps().remember)
+        session.steps().remember();
+    session.load(Model::demoDocument(), false);
+    // Chosen by the program: the save queued by the load stores them with the demo.
+    session.chooseQuietly(QString::number(Model::DEMO_SOURCE), QString::number(Model::DEMO_TARGET));
+    if (session.steps().combos)
+        session.steps().combos();
+    if (session.steps().recompute)
+        session.steps().recompute();
+    if (session.steps().fit)
+        session.steps().fit();
+}
+
+} // namespace Tenuro::Shell

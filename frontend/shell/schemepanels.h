@@ -1,0 +1,45 @@
+#pragma once
+
+#include <model/node.h>
+
+#include <QObject>
+
+namespace Tenuro::Panels {
+class CalculationPanel;
+class CardList;
+class EditActions;
+class TreePanel;
+} // namespace Tenuro::Panels
+
+namespace Tenuro::Shell {
+
+class MainWindow;
+
+// Puts the panels' contents into the side column and connects them to the editor session, the
+// header commands and the keys: the calculation panels, the tree, the participants list, the
+// node and link actions and the demo.
+class SchemePanels final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SchemePanels(MainWindow &window);
+
+    Panels::CalculationPanel *calculation() const { return m_calc; }
+    Panels::TreePanel *tree() const { return m_tree; }
+    Panels::CardList *participants() const { return m_lib; }
+    Panels::EditActions *actions() const { return m_actions; }
+
+    void renderLib();
+    // "Демо": replaces the scheme by the example group and chooses its source and target.
+    void sample();
+
+private:
+    MainWindow &m_window;
+    Panels::CalculationPanel *m_calc;
+    Panels::TreePanel *m_tree;
+    Panels::CardList *m_lib;
+    Panels::EditActions *m_actions;
+};
+
+} // namespace Tenuro::Shell

@@ -1,0 +1,693 @@
+#include "fakehost.h"
+
+#include "model/json.h"
+#include "panels/calculationpanel.h"
+#include "panels/cardlist.h"
+#include "panels/confirmlayer.h"
+#include "panels/dialoglayer.h"
+#include "panels/editactions.h"
+#include "panels/formdialog.h"
+#include "panels/ownershiptreemodel.h"
+#include "panels/riskpanel.h"
+#include "panels/treepanel.h"
+#include "shell/editorsession.h"
+#include "shell/headerbar.h"
+#include "shell/mainwindow.h"
+#include "shell/schemepanels.h"
+#include "shell/statsstrip.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <malloc.h>
+
+using namespace Tenuro;
+using Shell::MainWindow;
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QStringList strings(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *t : texts)
+        list << QString::fromUtf8(t);
+    return list;
+}
+
+// Titles, or "title: strong" lines, of a card list.
+QStringList holderLines(const Panels::CardList *list)
+{
+    QStringList lines;
+    for (const Panels::Card &c : list->model()->cards())
+        lines << c.title + QStringLiteral(": ") + c.lineStrong;
+    return lines;
+}
+
+// The tree as indented lines: "name" for a root, "  name share" below it.
+void treeLines(const QAbstractItemModel *model, const QModelIndex &parent, int depth,
+               QStringList &out)
+{
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex i = model->index(r, 0, parent);
+        QString line = QString(depth * 2, u' ') + i.data().toString();
+        if (depth > 0)
+            line += u' ' + i.data(Panels::OwnershipTreeModel::ShareRole).toString();
+        out << line;
+        treeLines(model, i, depth + 1, out);
+    }
+}
+
+} // namespace
+
+class tst_Panels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyStates();
+    void demoShowsTheResult();
+    void demoIsOneUndoStep();
+    void filterAndSourceChoice();
+    void chainToggleAndEscape();
+    void linkDialogRefusals_data();
+    void linkDialogRefusals();
+    void linkDialogStoresClampedShares_data();
+    void linkDialogStoresClampedShares();
+    void nodeDialogDefaultsAndPositions();
+    void deleteNodeAsksOnceAndUndoRestoresLinks();
+    void duplicateNode();
+    void markupInNamesShowsAsText();
+    void crossHoldingShowsAlertAndMatrix();
+    void conflictBox();
+    void treeClicksAndButtons();
+    void participantsClickSelects();
+    void denseSchemeCutsTheChainList();
+    void statsStripReadsCaptionFirst();
+
+private:
+    void startWindow();
+    void load(const char *json);
+    void clickDemo();
+    void addLink(const QString &owner, const QString &owned, const QString &pct,
+                 const QString &mode);
+    Panels::CalculationPanel *calc() { return m_window->schemePanels()->calculation(); }
+    Panels::EditActions *actions() { return m_window->schemePanels()->actions(); }
+    Model::Scheme &scheme() { return m_window->session().scheme(); }
+
+    FakeHost *m_host = nullptr;
+    MemoryStore *m_store = nullptr;
+    MainWindow *m_window = nullptr;
+};
+
+void tst_Panels::init()
+{
+    m_host = new FakeHost;
+    m_store = new MemoryStore;
+    m_window = new MainWindow(m_host, m_store);
+    m_window->resize(1440, 900);
+    startWindow();
+}
+
+void tst_Panels::cleanup()
+{
+    delete m_window;
+    delete m_store;
+    delete m_host;
+}
+
+void tst_Panels::startWindow()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QSignalSpy started(&m_window->session(), &Shell::EditorSession::startupFinished);
+    m_window->start();
+    QVERIFY(started.wait(5000));
+}
+
+void tst_Panels::load(const char *json)
+{
+    m_window->session().load(Model::parseJson(QByteArray(json)).value, false);
+}
+
+void tst_Panels::clickDemo()
+{
+    QTest::mouseClick(m_window->header()->button(QStringLiteral("demoButton")), Qt::LeftButton);
+}
+
+void tst_Panels::addLink(const QString &owner, const QString &owned, const QString &pct,
+                         const QString &mode)
+{
+    QTest::mouseClick(m_window->header()->button(QStringLiteral("addLinkButton")), Qt::LeftButton);
+    Panels::FormDialog *form = m_window->dialogs().form();
+    QVERIFY(m_window->dialogs().isFormShown());
+    QCOMPARE(form->titleLabel()->text(), s("Новая связь"));
+    const auto choose = [form](const char *name, const QString &value) {
+        auto *combo = qobject_cast<QComboBox *>(form->control(QString::fromLatin1(name)));
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->findData(value));
+    };
+    choose("owner_id", owner);
+    choose("owned_id", owned);
+    choose("mode", mode);
+    qobject_cast<QLineEdit *>(form->control(QStringLiteral("pct")))->setText(pct);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+}
+
+void tst_Panels::emptyStates()
+{
+    Panels::CalculationPanel *p = calc();
+    QCOMPARE(p->shareLabel()->text(), s("0%"));
+    QCOMPARE(p->badgeLabel()->text(), s("Ожидание расчёта"));
+    QCOMPARE(p->chainCountLabel()->text(), s("0"));
+    QCOMPARE(p->holderCountLabel()->text(), s("0"));
+    QCOMPARE(p->statusLabel()->text(), s("Выберите источник и цель"));
+    QCOMPARE(p->pathToggle()->text(), s("Показать путь на схеме"));
+    QCOMPARE(p->sourceList()->currentText(), s("Не выбрано"));
+    QVERIFY(p->holderList()->isShowingEmpty());
+    QCOMPARE(p->holderList()->emptyNote()->text(),
+             s("Выберите источник и цель — расчёт выполнится автоматически."));
+    QCOMPARE(p->chainList()->emptyNote()->text(),
+             s("Цепочки появятся после расчёта, если между источником и целью есть путь по "
+               "связям владения."));
+    QCOMPARE(m_window->schemePanels()->tree()->emptyNote()->text(),
+             s("Дерево появится после добавления узлов и связей владения."));
+    QVERIFY(m_window->schemePanels()->tree()->emptyNote()->isVisible());
+    QCOMPARE(m_window->schemePanels()->participants()->emptyNote()->text(),
+             s("Пока нет узлов. Добавьте компанию или физлицо, чтобы начать работу."));
+    QCOMPARE(p->riskPanel()->alertBoxes().size(), 1);
+    QCOMPARE(qobject_cast<QLabel *>(p->riskPanel()->alertBoxes().first())->text(),
+             s("Добавьте узлы и связи владения — анализ появится автоматически."));
+    QVERIFY(p->conflictBox()->isHidden());
+
+    // "+ Связь" on an empty scheme only says so.
+    QTest::mouseClick(m_window->header()->button(QStringLiteral("addLinkButton")), Qt::LeftButton);
+    QVERIFY(!m_window->dialogs().isFormShown());
+    QCOMPARE(m_window->dialogs().confirmLayer()->textLabel()->text(), s("Сначала добавьте узлы."));
+}
+
+void tst_Panels::demoShowsTheResult()
+{
+    clickDemo();
+    Panels::CalculationPanel *p = calc();
+    QCOMPARE(p->sourceList()->currentText(), s("Инвестор А. (Физлицо)"));
+    QCOMPARE(p->targetList()->currentText(), s("ООО Целевая компания (Компания)"));
+    QCOMPARE(p->shareLabel()->text(), s("33.96%"));
+    QCOMPARE(p->badgeLabel()->text(), s("Высокая доля"));
+    QCOMPARE(p->chainCountLabel()->text(), s("2"));
+    QCOMPARE(p->holderCountLabel()->text(), s("5"));
+    QCOMPARE(p->statusLabel()->text(), s("Инвестор А. → ООО Целевая компания"));
+    QCOMPARE(holderLines(p->holderList()),
+             strings({"АО Бета Актив: 65%", "ООО Альфа Холдинг: 56.6%", "ООО Гамма Инвест: 35%",
+                      "Инвестор А.: 33.96%", "Партнёр Б.: 22.64%"}));
+    const Panels::Card &first = p->holderList()->model()->card(0);
+    QCOMPARE(first.subtitle, s("ИНН 7701000002"));
+    QCOMPARE(first.chip, s("Компания"));
+    QCOMPARE(first.bar, 65.0);
+
+    const auto &chains = p->chainList()->model()->cards();
+    QCOMPARE(chains.size(), size_t(2));
+    QCOMPARE(chains[0].title, s("Путь 1"));
+    QCOMPARE(chains[0].lineMuted, s("Эффективная доля: 28.08%"));
+    QCOMPARE(chains[0].notes,
+             strings({"Инвестор А. → ООО Альфа Холдинг → АО Бета Актив → ООО Целевая компания"}));
+    QCOMPARE(chains[1].lineMuted, s("Эффективная доля: 5.88%"));
+    QVERIFY(p->chainsCutNote()->isHidden());
+
+    const QList<QFrame *> boxes = p->riskPanel()->alertBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->findChildren<QLabel *>().first()->text(),
+             s("✓ Явных сигналов по четырём проверкам не найдено"));
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(p->riskPanel()->matrixCell(r, c)->text(), s("—"));
+    }
+    QVERIFY(p->conflictBox()->isHidden());
+
+    QStringList tree;
+    treeLines(m_window->schemePanels()->tree()->model(), {}, 0, tree);
+    QCOMPARE(tree, strings({"Инвестор А.", "  ООО Альфа Холдинг 60%", "    АО Бета Актив 72%",
+                            "      ООО Целевая компания 65%", "    ООО Гамма Инвест 28%",
+                            "Партнёр Б.", "  ООО Альфа Холдинг 40%", "    АО Бета Актив 72%",
+                            "      ООО Целевая компания 65%", "    ООО Гамма Инвест 28%"}));
+
+    // The filter keeps the two private persons; share and chains stay.
+    QTest::mouseClick(p->filterCheckBox(), Qt::LeftButton, {}, QPoint(8, 8));
+    QVERIFY(m_window->session().onlyPersons());
+    QCOMPARE(p->holderCountLabel()->text(), s("2"));
+    QCOMPARE(holderLines(p->holderList()), strings({"Инвестор А.: 33.96%", "Партнёр Б.: 22.64%"}));
+    QCOMPARE(p->shareLabel()->text(), s("33.96%"));
+    QCOMPARE(p->chainCountLabel()->text(), s("2"));
+    QVERIFY(m_window->session().saveIsPending());
+}
+
+void tst_Panels::demoIsOneUndoStep()
+{
+    Shell::EditorSession &session = m_window->session();
+    if (!session.steps().remember)
+        QSKIP("history not wired in this build");
+    load(R"({"nodes":[{"id":1,"name":"Прежний"}],"edges":[],"nextId":2})");
+    clickDemo();
+    QCOMPARE(scheme().nodes().size(), size_t(6));
+    emit m_window->undoRequested();
+    QCOMPARE(scheme().nodes().size(), size_t(1));
+    QCOMPARE(scheme().nodes().front().name, s("Прежний"));
+}
+
+void tst_Panels::filterAndSourceChoice()
+{
+    clickDemo();
+    Panels::CalculationPanel *p = calc();
+    // Source "Партнёр Б.": below 25 %.
+    QComboBox *source = p->sourceList();
+    const int row = source->findText(s("Партнёр Б. (Физлицо)"));
+    QVERIFY(row > 0);
+    source->setCurrentIndex(row);
+    emit source->activated(row);
+    QCOMPARE(m_window->session().source(), s("5"));
+    QCOMPARE(p->shareLabel()->text(), s("22.64%"));
+    QCOMPARE(p->badgeLabel()->text(), s("Расчёт выполнен"));
+
+    // Against the direction of the links.
+    m_window->session().setSource(QStringLiteral("6"));
+    m_window->session().setTarget(QStringLiteral("4"));
+    QCOMPARE(p->shareLabel()->text(), s("0%"));
+    QCOMPARE(p->badgeLabel()->text(), s("Связь не найдена"));
+    QCOMPARE(p->statusLabel()->text(), s("ООО Целевая компания не связан с Инвестор А."));
+    QCOMPARE(p->holderList()->emptyNote()->text(),
+             s("Нет положительных долей для текущего фильтра."));
+    QVERIFY(p->chainList()->isShowingEmpty());
+
+    // Names in name order, "Не выбрано" first.
+    QStringList names;
+    for (int i = 0; i < source->count(); ++i)
+        names << source->itemText(i);
+    QCOMPARE(names, strings({"Не выбрано", "АО Бета Актив (Компания)", "Инвестор А. (Физлицо)",
+                             "ООО Альфа Холдинг (Компания)", "ООО Гамма Инвест (Компания)",
+                             "ООО Целевая компания (Компания)", "Партнёр Б. (Физлицо)"}));
+}
+
+void tst_Panels::chainToggleAndEscape()
+{
+    Panels::CalculationPanel *p = calc();
+    // No chains: the toggle stays off.
+    QTest::mouseClick(p->pathToggle(), Qt::LeftButton);
+    QCOMPARE(p->pathToggle()->text(), s("Показать путь на схеме"));
+    QVERIFY(!p->pathToggle()->isChecked());
+
+    clickDemo();
+    Model::ChainDisplay &chains = m_window->session().chainDisplay();
+    QTest::mouseClick(p->pathToggle(), Qt::LeftButton);
+    QCOMPARE(p->pathToggle()->text(), s("Скрыть путь на схеме"));
+    QVERIFY(p->pathToggle()->isChecked());
+    QCOMPARE(chains.activePath, 0);
+    QVERIFY(chains.shownChain());
+    QCOMPARE(p->chainList()->model()->activeRow(), 0);
+
+    // A click on chain 2 makes it active and shown.
+    QListView *view = p->chainList()->view();
+    const QRect second = view->visualRect(p->chainList()->model()->index(1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(chains.activePath, 1);
+    QCOMPARE(*chains.shownChain(), (std::vector<Model::NodeId>{4, 1, 3, 6}));
+
+    // An edit that leaves one chain keeps chain 1 active and shown.
+    for (const Model::Edge &e : scheme().edges()) {
+        if (e.ownerId == 1 && e.ownedId == 3) {
+            scheme().removeEdge(e.id);
+            break;
+        }
+    }
+    m_window->session().after(true);
+    QCOMPARE(chains.activePath, 0);
+    QVERIFY(chains.shownChain());
+
+    // Pressed again: the marks go, the item stays active.
+    QTest::mouseClick(p->pathToggle(), Qt::LeftButton);
+    QVERIFY(!chains.shownChain());
+    QCOMPARE(chains.activePath, 0);
+    QTest::mouseClick(p->pathToggle(), Qt::LeftButton);
+    QVERIFY(chains.shownChain());
+
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QVERIFY(!chains.shownChain());
+    QCOMPARE(chains.activePath, -1);
+    QCOMPARE(p->chainList()->model()->activeRow(), -1);
+    QCOMPARE(p->pathToggle()->text(), s("Показать путь на схеме"));
+}
+
+void tst_Panels::linkDialogRefusals_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("owned");
+    QTest::addColumn<QString>("pct");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    const QString refused = s("Связь не сохранена");
+    QTest::newRow("self link") << "1"
+                               << "1"
+                               << "10"
+                               << "10" << refused << s("Связь на самого себя не поддерживается.");
+    QTest::newRow("ownership without share")
+        << "1"
+        << "2"
+        << ""
+        << "10" << refused << s("Для владения укажите процент.");
+    QTest::newRow("no link type") << "1"
+                                  << "2"
+                                  << "10"
+                                  << "" << refused << s("Нужно выбрать тип связи.");
+    QTest::newRow("above 100 %")
+        << "1"
+        << "3"
+        << "40.02"
+        << "11" << s("Сумма прямых долей больше 100%")
+        << s("Сумма прямых долей в «Ц» не может превышать 100%. Сейчас по другим связям 60%; с "
+             "указанной долей 40.02% получится 100.02%. Уменьшите долю или скорректируйте "
+             "остальные связи.");
+}
+
+void tst_Panels::linkDialogRefusals()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, owned);
+    QFETCH(QString, pct);
+    QFETCH(QString, mode);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    load(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"},{"id":3,"name":"Ц"}],
+             "edges":[{"owner_id":2,"owned_id":3,"pct":60,"isOwner":true}],"nextId":4})");
+    const size_t before = scheme().edges().size();
+    addLink(owner, owned, pct, mode);
+    Panels::ConfirmLayer *layer = m_window->dialogs().confirmLayer();
+    QVERIFY(m_window->dialogs().isConfirmShown());
+    QVERIFY(layer->isInforming());
+    QCOMPARE(layer->titleLabel()->text(), title);
+    QCOMPARE(layer->textLabel()->text(), text);
+    QCOMPARE(scheme().edges().size(), before);
+    QTest::mouseClick(layer->yesButton(), Qt::LeftButton);
+    QVERIFY(!m_window->dialogs().isConfirmShown());
+}
+
+void tst_Panels::linkDialogStoresClampedShares_data()
+{
+    QTest::addColumn<QString>("pct");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<bool>("isOwner");
+    QTest::newRow("150 stored as 100") << "150"
+                                       << "10" << 100.0 << true;
+    QTest::newRow("-5 stored as 0") << "-5"
+                                    << "10" << 0.0 << true;
+    QTest::newRow("sole executive body keeps its share") << "30"
+                                                         << "01" << 30.0 << false;
+}
+
+void tst_Panels::linkDialogStoresClampedShares()
+{
+    QFETCH(QString, pct);
+    QFETCH(QString, mode);
+    QFETCH(double, stored);
+    QFETCH(bool, isOwner);
+    load(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"}],"edges":[],"nextId":3})");
+    addLink(QStringLiteral("1"), QStringLiteral("2"), pct, mode);
+    QVERIFY(!m_window->dialogs().isConfirmShown());
+    QCOMPARE(scheme().edges().size(), size_t(1));
+    const Model::Edge &e = scheme().edges().front();
+    QCOMPARE(*e.pct, stored);
+    QCOMPARE(e.isOwner, isOwner);
+    QCOMPARE(e.isEio, !isOwner);
+    QCOMPARE(m_window->statsStrip()->edgesText(), s("1"));
+}
+
+void tst_Panels::nodeDialogDefaultsAndPositions()
+{
+    Panels::FormDialog *form = m_window->dialogs().form();
+    const QList<QPointF> expected{{120, 120}, {400, 120}, {680, 120}, {120, 300}};
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(m_window->header()->button(QStringLiteral("addPersonButton")),
+                          Qt::LeftButton);
+        QCOMPARE(form->titleLabel()->text(), s("Новый узел"));
+        QCOMPARE(qobject_cast<QComboBox *>(form->control(QStringLiteral("kind")))->currentText(),
+                 s("Физлицо"));
+        qobject_cast<QLineEdit *>(form->control(QStringLiteral("name")))
+            ->setText(i == 0 ? QStringLiteral("   ") : QStringLiteral("  Иванов  "));
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        const Model::Node &n = scheme().nodes().back();
+        QCOMPARE(QPointF(n.x, n.y), expected[i]);
+        QCOMPARE(n.kind, s("Физлицо"));
+    }
+    QCOMPARE(scheme().nodes().front().name, s("Без названия"));
+    QCOMPARE(scheme().nodes().back().name, s("Иванов"));
+    QCOMPARE(m_window->schemePanels()->participants()->model()->rowCount(), 4);
+
+    // Cancel changes nothing; editing keeps the id and writes the values.
+    actions()->editNode(scheme().nodes().back().id);
+    QCOMPARE(form->titleLabel()->text(), s("Редактирование узла"));
+    QCOMPARE(form->okButton()->text(), s("Обновить"));
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QCOMPARE(scheme().nodes().back().name, s("Иванов"));
+    actions()->editNode(scheme().nodes().back().id);
+    qobject_cast<QLineEdit *>(form->control(QStringLiteral("inn")))->setText(s(" 123 "));
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QCOMPARE(scheme().nodes().back().inn, s("123"));
+}
+
+void tst_Panels::deleteNodeAsksOnceAndUndoRestoresLinks()
+{
+    load(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"},{"id":3,"name":"В"}],
+             "edges":[{"owner_id":1,"owned_id":2,"pct":10,"isOwner":true},
+                      {"owner_id":2,"owned_id":3,"pct":20,"isOwner":true},
+                      {"owner_id":3,"owned_id":2,"isEio":true}],"nextId":4})");
+    m_window->pickNodeFromPanel(2);
+    QCOMPARE(*m_window->session().selection().node, Model::NodeId(2));
+    emit m_window->deleteRequested();
+    Panels::ConfirmLayer *layer = m_window->dialogs().confirmLayer();
+    QVERIFY(m_window->dialogs().isConfirmShown());
+    QCOMPARE(layer->titleLabel()->text(), s("Удаление узла"));
+    QCOMPARE(layer->textLabel()->text(), s("Удалить узел «Б» и все его связи?"));
+    QTest::mouseClick(layer->yesButton(), Qt::LeftButton);
+    QVERIFY(!m_window->dialogs().isConfirmShown()); // asked once, no question per link
+    QCOMPARE(scheme().nodes().size(), size_t(2));
+    QCOMPARE(scheme().edges().size(), size_t(0));
+    QVERIFY(m_window->session().selection().isEmpty());
+
+    if (!m_window->session().steps().remember)
+        QSKIP("history not wired in this build");
+    emit m_window->undoRequested();
+    QCOMPARE(scheme().nodes().size(), size_t(3));
+    QCOMPARE(scheme().edges().size(), size_t(3));
+}
+
+void tst_Panels::duplicateNode()
+{
+    load(R"({"nodes":[{"id":1,"name":"А","x":10,"y":20,"inn":"5"}],"edges":[],"nextId":2})");
+    actions()->duplicateNode(1);
+    actions()->duplicateNode(2);
+    QCOMPARE(scheme().nodes().size(), size_t(3));
+    const Model::Node &copy = scheme().nodes().back();
+    QCOMPARE(copy.name, s("А (копия) (копия)"));
+    QCOMPARE(QPointF(copy.x, copy.y), QPointF(90, 100));
+    QCOMPARE(copy.inn, s("5"));
+}
+
+void tst_Panels::markupInNamesShowsAsText()
+{
+    load(R"({"nodes":[{"id":1,"name":"<b>x</b>"},{"id":2,"name":"Б"}],
+             "edges":[{"owner_id":1,"owned_id":2,"pct":50,"isOwner":true}],"nextId":3})");
+    m_window->session().setSource(QStringLiteral("1"));
+    m_window->session().setTarget(QStringLiteral("2"));
+    Panels::CalculationPanel *p = calc();
+    QCOMPARE(p->statusLabel()->text(), s("<b>x</b> → Б"));
+    QCOMPARE(p->statusLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(p->sourceList()->currentText(), s("<b>x</b> (Компания)"));
+    QCOMPARE(p->holderList()->model()->card(0).title, s("<b>x</b>"));
+    QCOMPARE(p->chainList()->model()->card(0).notes.first(), s("<b>x</b> → Б"));
+    QCOMPARE(m_window->schemePanels()->participants()->model()->card(0).title, s("<b>x</b>"));
+    QStringList tree;
+    treeLines(m_window->schemePanels()->tree()->model(), {}, 0, tree);
+    QCOMPARE(tree.first(), s("<b>x</b>"));
+
+    actions()->deleteNode(1);
+    QCOMPARE(m_window->dialogs().confirmLayer()->textLabel()->text(),
+             s("Удалить узел «<b>x</b>» и все его связи?"));
+    QCOMPARE(m_window->dialogs().confirmLayer()->textLabel()->textFormat(), Qt::PlainText);
+    QTest::mouseClick(m_window->dialogs().confirmLayer()->cancelButton(), Qt::LeftButton);
+    actions()->editNode(1);
+    QCOMPARE(qobject_cast<QLineEdit *>(m_window->dialogs().form()->control(QStringLiteral("name")))
+                 ->text(),
+             s("<b>x</b>"));
+}
+
+void tst_Panels::crossHoldingShowsAlertAndMatrix()
+{
+    load(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"}],
+             "edges":[{"owner_id":1,"owned_id":2,"pct":50,"isOwner":true},
+                      {"owner_id":2,"owned_id":1,"pct":50,"isOwner":true}],"nextId":3})");
+    Panels::RiskPanel *risk = calc()->riskPanel();
+    QStringList headings;
+    for (QFrame *box : risk->alertBoxes())
+        headings << box->findChildren<QLabel *>().first()->text();
+    QCOMPARE(headings, strings({"⚠ Обнаружена замкнутая структура владения",
+                                "⚠ Обнаружено перекрёстное владение"}));
+    QStringList crossTexts;
+    for (QLabel *l : risk->alertBoxes().last()->findChildren<QLabel *>())
+        crossTexts << l->text();
+    QVERIFY(crossTexts.contains(s("Пар взаимных прямых долей (A→B и B→A): 1.")));
+    // Cycle row (0) and cross row (3) at "Низкий"; the others dashes.
+    for (int r = 0; r < 4; ++r) {
+        const bool marked = r == 0 || r == 3;
+        QCOMPARE(risk->matrixCell(r, 0)->text(), marked ? s("●") : s("—"));
+        QCOMPARE(risk->matrixCell(r, 1)->text(), s("—"));
+        QCOMPARE(risk->matrixCell(r, 2)->text(), s("—"));
+    }
+    QCOMPARE(risk->matrixNote()->text(),
+             s("Оценка эвристическая, не заменяет юридическую экспертизу."));
+
+    // The tree: one root (the smaller id), the other company below it.
+    QStringList tree;
+    treeLines(m_window->schemePanels()->tree()->model(), {}, 0, tree);
+    QCOMPARE(tree, strings({"А", "  Б 50%"}));
+}
+
+void tst_Panels::conflictBox()
+{
+    load(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"},{"id":3,"name":"Икс"}],
+             "edges":[{"owner_id":1,"owned_id":3,"pct":70,"isOwner":true},
+                      {"owner_id":2,"owned_id":3,"pct":70,"isOwner":true}],"nextId":4})");
+    QVERIFY(!calc()->conflictBox()->isHidden());
+    QCOMPARE(calc()->conflictText()->text(),
+             s("• «Икс»: сумма прямых долей 140% (допустимо ≤100%)"));
+    QStringList texts;
+    for (QLabel *l : calc()->conflictBox()->findChildren<QLabel *>())
+        texts << l->text();
+    QVERIFY(texts.contains(s("Исправьте связи владения в диалоге связи.")));
+    load(R"({"nodes":[],"edges":[],"nextId":1})");
+    QVERIFY(calc()->conflictBox()->isHidden());
+}
+
+void tst_Panels::treeClicksAndButtons()
+{
+    clickDemo();
+    Panels::TreePanel *tree = m_window->schemePanels()->tree();
+    QTreeView *view = tree->view();
+    const QModelIndex root = tree->model()->index(0, 0);
+    QVERIFY(view->isExpanded(root));
+    QTest::mouseClick(tree->collapseButton(), Qt::LeftButton);
+    QVERIFY(!view->isExpanded(root));
+    QVERIFY(!view->isExpanded(tree->model()->index(1, 0)));
+    QTest::mouseClick(tree->expandButton(), Qt::LeftButton);
+    QVERIFY(view->isExpanded(root));
+
+    // A click on a header selects and leaves it open; a double-click on a row edits the node.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(root).center());
+    QCOMPARE(*m_window->session().selection().node, Model::NodeId(4));
+    QVERIFY(view->isExpanded(root));
+    const QModelIndex row = tree->model()->index(0, 0, root);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+    QCOMPARE(*m_window->session().selection().node, Model::NodeId(1));
+    QVERIFY(!m_window->dialogs().isFormShown());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+    QCOMPARE(*m_window->session().selection().node, Model::NodeId(1));
+    QVERIFY(m_window->dialogs().isFormShown());
+    QCOMPARE(m_window->dialogs().form()->titleLabel()->text(), s("Редактирование узла"));
+
+    // Collapsed roots open again at the next change.
+    QTest::mouseClick(m_window->dialogs().form()->cancelButton(), Qt::LeftButton);
+    QTest::mouseClick(tree->collapseButton(), Qt::LeftButton);
+    m_window->session().after(true);
+    QVERIFY(view->isExpanded(tree->model()->index(0, 0)));
+}
+
+void tst_Panels::participantsClickSelects()
+{
+    load(R"({"nodes":[{"id":1,"name":"Я"},{"id":2,"name":"А","ogrn":"77","inn":"5",
+             "extra":"роль"}],"edges":[],"nextId":3})");
+    Panels::CardList *lib = m_window->schemePanels()->participants();
+    QCOMPARE(lib->model()->rowCount(), 2);
+    const Panels::Card &a = lib->model()->card(0);
+    QCOMPARE(a.title, s("А"));
+    QCOMPARE(a.subtitle, s("ОГРН 77"));
+    QCOMPARE(a.notes, strings({"ИНН: 5", "роль"}));
+    const Panels::Card &ya = lib->model()->card(1);
+    QCOMPARE(ya.subtitle, s("ОГРН не указан"));
+    QCOMPARE(ya.notes, strings({"ИНН: нет данных", "Доп. информация не указана"}));
+    QCOMPARE(lib->model()->index(1).data(Qt::AccessibleTextRole).toString(),
+             s("Я, ОГРН не указан, Компания, ИНН: нет данных, Доп. информация не указана"));
+    QListView *view = lib->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(lib->model()->index(1)).center());
+    QCOMPARE(*m_window->session().selection().node, Model::NodeId(1));
+}
+
+void tst_Panels::denseSchemeCutsTheChainList()
+{
+    // Everyone holds 0.3 % of everyone else: the chains cannot all be listed.
+    constexpr int n = 300;
+    Model::Json doc = Model::Json::object();
+    doc["nodes"] = Model::Json::array();
+    doc["edges"] = Model::Json::array();
+    for (int i = 1; i <= n; ++i)
+        doc["nodes"].push_back({{"id", i}, {"name", "N" + std::to_string(i)}});
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            if (i != j)
+                doc["edges"].push_back(
+                    {{"owner_id", i}, {"owned_id", j}, {"pct", 0.3}, {"isOwner", true}});
+        }
+    }
+    doc["nextId"] = n + 1;
+    m_window->session().load(doc, false);
+    doc = {};
+    malloc_trim(0); // the document's memory is gone; only what the program keeps counts
+    m_window->session().setSource(QStringLiteral("1"));
+    m_window->session().setTarget(QString::number(n));
+    Panels::CalculationPanel *p = calc();
+    QVERIFY(p->result().chainsTruncated);
+    QVERIFY(!p->chainsCutNote()->isHidden());
+    QCOMPARE(p->chainsCutNote()->text(),
+             s("Показаны первые %1 цепочек; полный перечень слишком велик.")
+                 .arg(p->chainList()->model()->rowCount()));
+    QVERIFY(p->chainList()->model()->rowCount() <= 10000);
+    QCOMPARE(p->holderCountLabel()->text(), QString::number(n));
+
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) {
+                const qint64 kb = line.mid(6).trimmed().split(' ').first().toLongLong();
+                QVERIFY2(kb < 200 * 1024, qPrintable(QString::number(kb)));
+            }
+        }
+    }
+}
+
+void tst_Panels::statsStripReadsCaptionFirst()
+{
+    load(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"}],"edges":[],"nextId":3})");
+    QStringList names;
+    for (QLabel *l : m_window->statsStrip()->findChildren<QLabel *>()) {
+        if (l->property("value").toBool())
+            names << l->accessibleName();
+    }
+    QCOMPARE(names, strings({"Узлов: 2", "Связей: 0", "Автосейв: Off"}));
+}
+
+QTEST_MAIN(tst_Panels)
+#include "tst_panels.moc"
