@@ -407,43 +407,20 @@ void MainWindow::start()
 
 void MainWindow::pickNodeFromPanel(qint64 nodeId)
 {
-    m_session->selection() = Model::Selection{nodeId, QString()};
-    showSessionSelection();
+    m_canvas->pickNode(nodeId);
 }
 
 void MainWindow::showSessionSelection()
 {
-    const Model::Selection &selection = m_session->selection();
-    m_canvas->setSelectedNodes(selection.node ? QSet<Model::NodeId>{*selection.node}
-                                              : QSet<Model::NodeId>{});
-    m_canvas->setSelectedEdges(selection.edge.isEmpty() ? QSet<QString>{}
-                                                        : QSet<QString>{selection.edge});
+    m_canvas->refreshSel();
 }
 
 void MainWindow::markChainOnScheme()
 {
-    QSet<Model::NodeId> nodes;
-    QSet<QString> edges;
-    if (const std::vector<Model::NodeId> *chain = m_session->chainDisplay().shownChain()) {
-        // Each hop is marked by the first ownership link that carries it.
-        QHash<std::pair<Model::NodeId, Model::NodeId>, bool> hops;
-        for (size_t k = 0; k < chain->size(); ++k) {
-            nodes.insert((*chain)[k]);
-            if (k + 1 < chain->size())
-                hops.insert({(*chain)[k], (*chain)[k + 1]}, false);
-        }
-        for (const Model::Edge &e : m_session->scheme().edges()) {
-            if (!e.isOwner)
-                continue;
-            const auto it = hops.find({e.ownerId, e.ownedId});
-            if (it != hops.end() && !*it) {
-                *it = true;
-                edges.insert(e.id);
-            }
-        }
-    }
-    m_canvas->setHighlightedNodes(nodes);
-    m_canvas->setHighlightedEdges(edges);
+    if (m_session->chainDisplay().shownChain())
+        m_canvas->reapplyPathHighlight();
+    else
+        m_canvas->clearPathHighlight();
 }
 
 void MainWindow::paintEvent(QPaintEvent *)

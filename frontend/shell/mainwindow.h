@@ -67,6 +67,7 @@ public:
     Panels::DialogLayer &dialogs() { return *m_dialogs; }
     HeaderBar *header() const { return m_header; }
     CanvasCard *canvasCard() const { return m_canvasCard; }
+    Canvas::SchemeCanvas *schemeCanvas() const { return m_canvas; }
     CanvasToolbar *canvasToolbar() const;
     StatsStrip *statsStrip() const;
     SideColumn *sideColumn() const { return m_side; }

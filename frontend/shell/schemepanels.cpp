@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "sidecolumn.h"
 
+#include <canvas/schemecanvas.h>
 #include <model/demoscheme.h>
 #include <model/values.h>
 #include <panels/calculationpanel.h>
@@ -78,6 +79,17 @@ SchemePanels::SchemePanels(MainWindow &window)
     connect(m_actions, &Panels::EditActions::selectionChanged, &window,
             &MainWindow::showSessionSelection);
 
+    Canvas::SchemeCanvas *canvas = window.schemeCanvas();
+    connect(canvas, &Canvas::SchemeCanvas::editNodeRequested, m_actions,
+            &Panels::EditActions::editNode);
+    connect(canvas, &Canvas::SchemeCanvas::duplicateNodeRequested, m_actions,
+            &Panels::EditActions::duplicateNode);
+    connect(canvas, &Canvas::SchemeCanvas::deleteNodeRequested, m_actions,
+            &Panels::EditActions::deleteNode);
+    connect(canvas, &Canvas::SchemeCanvas::editEdgeRequested, m_actions,
+            &Panels::EditActions::editEdge);
+    connect(canvas, &Canvas::SchemeCanvas::deleteEdgeRequested, m_actions,
+            &Panels::EditActions::deleteEdge);
     connect(&window, &MainWindow::addNodeRequested, m_actions, &Panels::EditActions::addNode);
     connect(&window, &MainWindow::addLinkRequested, m_actions, &Panels::EditActions::addLink);
     connect(&window, &MainWindow::deleteRequested, m_actions,

@@ -258,9 +258,6 @@ void tst_Panels::demoShowsTheResult()
 
 void tst_Panels::demoIsOneUndoStep()
 {
-    Shell::EditorSession &session = m_window->session();
-    if (!session.steps().remember)
-        QSKIP("history not wired in this build");
     load(R"({"nodes":[{"id":1,"name":"Прежний"}],"edges":[],"nextId":2})");
     clickDemo();
     QCOMPARE(scheme().nodes().size(), size_t(6));
@@ -488,8 +485,6 @@ void tst_Panels::deleteNodeAsksOnceAndUndoRestoresLinks()
     QCOMPARE(scheme().edges().size(), size_t(0));
     QVERIFY(m_window->session().selection().isEmpty());
 
-    if (!m_window->session().steps().remember)
-        QSKIP("history not wired in this build");
     emit m_window->undoRequested();
     QCOMPARE(scheme().nodes().size(), size_t(3));
     QCOMPARE(scheme().edges().size(), size_t(3));
