@@ -17,8 +17,10 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class QGraphicsScene;
 class QMenu;
@@ -272,6 +274,9 @@ private:
     QSet<QString> m_highlightedEdges;
     GuideItem *m_guides;
     bool m_routesPending = false; // edges arrive after cleared(): allEdges() routes them
+    // Cards of a scheme that was emptied, kept until allEdges(): a scheme loaded anew (undo)
+    // mostly brings the same nodes back, whose prepared drawings are taken again.
+    std::unordered_map<Model::NodeId, std::unique_ptr<NodeCard>> m_cardPool;
 
     CanvasLinks m_links;
     Model::Selection m_ownSelection;
