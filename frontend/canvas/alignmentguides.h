@@ -81,6 +81,7 @@ public:
     void setGuides(const AlignmentGuides &guides);
     const AlignmentGuides &guides() const { return m_guides; }
     void setColor(const QColor &color);
+    QColor color() const { return m_color; }
 
 private:
     AlignmentGuides m_guides;

@@ -25,8 +25,10 @@ void NodeLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opt
 
 void NodeLayerItem::aboutToRemove(NodeCard &card)
 {
-    if (&card == m_hovered)
+    if (&card == m_hovered) {
         m_hovered = nullptr;
+        card.setHovered(false);
+    }
 }
 
 void NodeLayerItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tenuro::Canvas {
@@ -69,6 +70,27 @@ public:
         m_records.clear();
         prepareGeometryChange();
         m_bounds = QRectF();
+    }
+    // Empties the layer but hands its drawings over, to be adopted again.
+    std::vector<std::unique_ptr<Record>> takeAll()
+    {
+        for (const auto &record : m_records)
+            aboutToRemove(*record);
+        m_index.clear();
+        prepareGeometryChange();
+        m_bounds = QRectF();
+        updateAll();
+        return std::exchange(m_records, {});
+    }
+    // Puts a drawing taken from this layer back, above the others.
+    Record *adopt(const Key &key, std::unique_ptr<Record> record)
+    {
+        remove(key);
+        m_records.push_back(std::move(record));
+        Record *adopted = m_records.back().get();
+        m_index.insert(key, adopted);
+        recordChanged(QRectF(), adopted->paintBounds());
+        return adopted;
     }
     // Puts the drawing above all others of the layer.
     void raise(const Key &key)

@@ -98,7 +98,10 @@ SchemeCanvas::~SchemeCanvas()
 void SchemeCanvas::drawNode(const Node &node)
 {
     if (!m_nodeLayer->card(node.id)) {
-        NodeCard *card = m_nodeLayer->add(node.id);
+        const auto pooled = m_cardPool.find(node.id);
+        NodeCard *card = pooled == m_cardPool.end()
+                             ? m_nodeLayer->add(node.id)
+                             : m_nodeLayer->adopt(node.id, std::move(pooled->second));
         card->setSelected(m_selectedNodes.contains(node.id));
         card->setHighlighted(m_highlightedNodes.contains(node.id));
     }
@@ -176,6 +179,7 @@ void SchemeCanvas::updEdgeDrawing(const Edge &edge, const EdgeDrawingItems &item
 void SchemeCanvas::allEdges()
 {
     m_routesPending = false;
+    m_cardPool.clear();
     // Nodes drawn from their current fields know their cards' heights.
     const EdgeRouter router(m_scheme, [this](const Node &node) {
         const NodeCard *card = m_nodeLayer->card(node.id);
@@ -316,6 +320,11 @@ void SchemeCanvas::edgeRemoved(const QString &edgeId)
 void SchemeCanvas::cleared()
 {
     m_guideIndex.reset();
+    m_cardPool.clear();
+    for (auto &card : m_nodeLayer->takeAll()) {
+        const NodeId id = card->nodeId();
+        m_cardPool[id] = std::move(card);
+    }
     clearDrawings();
     m_routesPending = true;
 }

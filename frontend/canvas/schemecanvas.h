@@ -17,8 +17,10 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class QGraphicsScene;
 class QMenu;
@@ -69,13 +71,17 @@ struct CanvasLinks
 // its destructor hands the scheme back its stand-in measurer. Unset the scheme's observer before
 // the canvas is destroyed.
 // As the scheme's observer it draws nodes and edges as they are added, replaced, removed or
-// cleared (edges that arrive after the scheme was emptied are routed by the next allEdges()); nodeChanged() reaches it as nodeAdded and redraws that node. Edges are re-routed only
-// on request: the refresh pipeline calls allEdges() after every change, and an editor that
-// changes one edge's fields calls updEdge(). The selection and the displayed chain are pushed
-// in with the set* functions and drawn at once; allEdges() re-applies the highlighted edges.
+// cleared; nodeChanged() reaches it as nodeAdded and redraws that node. Edges that arrive after
+// the scheme was emptied (a load) are routed by the next allEdges(), and the emptied scheme's
+// node cards are taken again by the nodes that come back. Edges are re-routed only on request:
+// the refresh pipeline calls allEdges() after every change, and an editor that changes one
+// edge's fields calls updEdge(). The selection and the displayed chain are drawn at once;
+// allEdges() marks the displayed chain again.
 //
-// The view (ViewTransform) puts the scheme under one transform; presses select, drag, resize,
-// pan and open the context menus; the gestures record their undo entries through CanvasLinks.
+// Scene coordinates are canvas pixels: a root item carries the view transform (ViewTransform),
+// so map scheme points with toCanvas() and pt(), not with mapFromScene(). Presses select, drag,
+// resize, pan and open the context menus; gestures record their undo entries through
+// CanvasLinks. Context-menu and double-click actions are only signalled.
 class SchemeCanvas final : public QGraphicsView, public Model::SchemeObserver
 {
     Q_OBJECT
@@ -272,6 +278,9 @@ private:
     QSet<QString> m_highlightedEdges;
     GuideItem *m_guides;
     bool m_routesPending = false; // edges arrive after cleared(): allEdges() routes them
+    // Cards of a scheme that was emptied, kept until allEdges(): a scheme loaded anew (undo)
+    // mostly brings the same nodes back, whose prepared drawings are taken again.
+    std::unordered_map<Model::NodeId, std::unique_ptr<NodeCard>> m_cardPool;
 
     CanvasLinks m_links;
     Model::Selection m_ownSelection;

@@ -127,6 +127,7 @@ private slots:
     void chainDisplay();
     void selectionAnnounced();
     void incrementalRedrawMatchesFull();
+    void reloadKeepsOrderAndContent();
 };
 
 void tst_CanvasInteraction::fitOfOneNode()
@@ -750,6 +751,33 @@ void tst_CanvasInteraction::incrementalRedrawMatchesFull()
             ++i;
         }
     }
+}
+
+void tst_CanvasInteraction::reloadKeepsOrderAndContent()
+{
+    // A reload takes the emptied scheme's cards again: they must follow the new order, names
+    // and places, and cards of nodes that did not come back must go.
+    Area a;
+    a.node(1, 0, 0, 228, 110, "Первый");
+    a.node(2, 300, 0, 228, 110, "Второй");
+    a.node(3, 600, 0, 228, 110, "Третий");
+    a.canvas.allEdges();
+    a.canvas.pickNode(2);
+    Json doc = a.scheme.data();
+    std::swap(doc["nodes"][0], doc["nodes"][2]);
+    doc["nodes"][0]["name"] = "Третий заново";
+    doc["nodes"][1]["x"] = 900;
+    doc["nodes"].erase(2);
+    a.scheme.loadDocument(doc);
+    a.canvas.allEdges();
+    const auto &cards = a.canvas.nodeLayer()->cards();
+    QCOMPARE(int(cards.size()), 2);
+    QCOMPARE(cards[0]->nodeId(), 3);
+    QCOMPARE(cards[1]->nodeId(), 2);
+    QVERIFY(!a.canvas.nodeCard(1));
+    QVERIFY(a.canvas.nodeCard(3)->drawsContentOf(a.at(3)));
+    QCOMPARE(a.canvas.nodeCard(2)->nodeRect().x(), 900.0);
+    QVERIFY(a.canvas.nodeCard(2)->isNodeSelected());
 }
 
 QTEST_MAIN(tst_CanvasInteraction)

@@ -9,7 +9,10 @@
 #include "shell/mainwindow.h"
 #include "shell/schemefilecommands.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -33,6 +36,7 @@ private slots:
     void dragUndoneWithTheKey();
     void toolbarCommands();
     void fitStartsBelowTheToolbar();
+    void themeAndEscapeReachTheCanvas();
 
 private:
     void startWindow();
@@ -245,6 +249,25 @@ void tst_History::fitStartsBelowTheToolbar()
     const double top = area->toCanvas({0, 0}).y();
     QVERIFY2(top >= toolbar.bottom() + 8, qPrintable(QString::number(top)));
     QVERIFY(!area->hasCustomView());
+}
+
+void tst_History::themeAndEscapeReachTheCanvas()
+{
+    m_window->applyAppTheme(QStringLiteral("paper"));
+    QCOMPARE(canvas()->guideItem()->color(), QColor(37, 99, 235, 166));
+    m_window->applyAppTheme(QStringLiteral("midnight"));
+    QCOMPARE(canvas()->guideItem()->color(), QColor(56, 189, 248, 191));
+
+    session().load(Model::parseJson(QByteArray(R"({"nodes":[{"id":1,"name":"А","x":0,"y":0}],)"
+                                               R"("edges":[],"nextId":2})"))
+                       .value,
+                   false);
+    const QPoint at = canvas()->toCanvas({60, 40}).toPoint();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(canvas()->viewport(), &event);
+    QVERIFY(canvas()->contextMenu()->isVisible());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QVERIFY(!canvas()->contextMenu()->isVisible());
 }
 
 QTEST_MAIN(tst_History)
