@@ -132,19 +132,22 @@ int main(int argc, char *argv[])
         }
     };
 
-    std::optional<RenderResult> raster;
-    QByteArray png;
-    if (parser.isSet(pngOption) || parser.isSet(rtfOption)) {
-        raster = renderGraphCanvas(scheme, exportRenderOptions());
+    const auto picture = [&](const RenderOptions &options) -> std::optional<QByteArray> {
+        const std::optional<RenderResult> raster = renderGraphCanvas(scheme, options);
         if (raster && raster->reduced)
             noteReduced(*raster);
-        png = raster ? encodePng(raster->image) : QByteArray();
+        QByteArray png = raster ? encodePng(raster->image) : QByteArray();
         if (png.isEmpty())
-            return fail(EXIT_WRITE_FAILED,
-                        QStringLiteral("Не удалось построить изображение схемы."));
+            return std::nullopt;
+        return png;
+    };
+    const QString noPicture = QStringLiteral("Не удалось построить изображение схемы.");
+    if (parser.isSet(pngOption)) {
+        const std::optional<QByteArray> png = picture(exportRenderOptions());
+        if (!png)
+            return fail(EXIT_WRITE_FAILED, noPicture);
+        write(parser.value(pngOption), *png, QStringLiteral("Не удалось сохранить файл: "));
     }
-    if (parser.isSet(pngOption))
-        write(parser.value(pngOption), png, QStringLiteral("Не удалось сохранить файл: "));
     if (parser.isSet(pdfOption)) {
         const Tenuro::Analysis::CalculationResult result
             = Tenuro::Analysis::collect(scheme, request);
@@ -160,8 +163,13 @@ int main(int argc, char *argv[])
         const SignValues values = signDocumentValues(
             parser.value(companyOption), parser.value(directorOption),
             parser.isSet(dateOption) ? parser.value(dateOption) : defaultSignDate());
+        RenderOptions options = exportRenderOptions();
+        options.scale = signRasterScale(exportBounds(scheme, options.pad)->width(), options.scale);
+        const std::optional<QByteArray> png = picture(options);
+        if (!png)
+            return fail(EXIT_WRITE_FAILED, noPicture);
         write(parser.value(rtfOption),
-              buildSignRtf(values.company, values.director, values.date, png),
+              buildSignRtf(values.company, values.director, values.date, *png),
               QStringLiteral("Ошибка при создании документа: "));
     }
     return status;
