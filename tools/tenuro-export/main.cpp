@@ -12,6 +12,7 @@
 #include <export/signrtf.h>
 #include <model/scheme.h>
 #include <model/schemefile.h>
+#include <model/values.h>
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -160,8 +161,13 @@ int main(int argc, char *argv[])
                                                + (report ? report->error : QString()));
     }
     if (parser.isSet(rtfOption)) {
+        // As the dialog starts: without a company, the chosen target's name when it is one.
+        QString company = parser.value(companyOption);
+        const Tenuro::Model::Node *target = request.target ? scheme.node(*request.target) : nullptr;
+        if (!parser.isSet(companyOption) && target && !Tenuro::Model::isPerson(*target))
+            company = target->name;
         const SignValues values = signDocumentValues(
-            parser.value(companyOption), parser.value(directorOption),
+            company, parser.value(directorOption),
             parser.isSet(dateOption) ? parser.value(dateOption) : defaultSignDate());
         RenderOptions options = exportRenderOptions();
         options.scale = signRasterScale(exportBounds(scheme, options.pad)->width(), options.scale);
