@@ -91,7 +91,11 @@ int main(int argc, char *argv[])
         QStringLiteral("date"), QStringLiteral("Date (default: today)."), QStringLiteral("text"));
     parser.addOptions({pngOption, pdfOption, rtfOption, sourceOption, targetOption, companyOption,
                        directorOption, dateOption});
-    parser.process(app);
+    // Usage faults end like a bad input (2), not like a failed write (1).
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(EXIT_BAD_INPUT, parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
