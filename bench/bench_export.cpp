@@ -105,7 +105,10 @@ void BM_SignRtf(benchmark::State &state)
     BenchScheme b(int(state.range(0)));
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const auto raster = Export::renderGraphCanvas(b.scheme, Export::exportRenderOptions());
+        Export::RenderOptions options = Export::exportRenderOptions();
+        options.scale = Export::signRasterScale(
+            Export::exportBounds(b.scheme, options.pad)->width(), options.scale);
+        const auto raster = Export::renderGraphCanvas(b.scheme, options);
         const QByteArray rtf = Export::buildSignRtf(
             QStringLiteral("ООО Целевая компания"), QStringLiteral("Иванов И. И."),
             QStringLiteral("05.03.2026"), Export::encodePng(raster->image));

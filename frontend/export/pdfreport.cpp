@@ -55,7 +55,9 @@ QString writeOwnershipReportPdf(QIODevice *out, const QImage &scheme,
     const double mmY = writer.height() / page.height();
     const QRectF placed
         = schemePlacement(page.width(), page.height(), scheme.width(), scheme.height());
-    // The page is white: an opaque picture needs no soft mask.
+    // Lossless, as a PNG would be: JPEG blurs the thin lines and small type of a scheme. The page
+    // is white, so an opaque picture needs no soft mask.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(
         QRectF(placed.x() * mmX, placed.y() * mmY, placed.width() * mmX, placed.height() * mmY),
         scheme.convertToFormat(QImage::Format_RGB32));

@@ -237,12 +237,19 @@ std::optional<RenderResult> renderGraphCanvas(const Scheme &scheme, const Render
     result.image = makeCanvas(region.width(), region.height(), result.scale);
     if (result.image.isNull())
         return result;
-    result.image.fill(bg.isValid() ? bg : QColor(Qt::white));
+    const QColor fill = bg.isValid() ? bg : QColor(Qt::white);
+    if (options.grid.value_or(true)) {
+        // The grid copies its first row over every other: only that row needs the fill.
+        const QRgb pixel = qPremultiply(fill.rgba());
+        auto *row = reinterpret_cast<QRgb *>(result.image.scanLine(0));
+        std::fill(row, row + result.image.width(), pixel);
+        drawGrid(result.image, result.scale, region.width(), region.height(), Canvas::GRID);
+    } else {
+        result.image.fill(fill);
+    }
 
     const Canvas::PaintStyle &style = rasterPaintStyle();
     const Canvas::NodeFontMetrics &fonts = Canvas::NodeFontMetrics::shared();
-    if (options.grid.value_or(true))
-        drawGrid(result.image, result.scale, region.width(), region.height(), Canvas::GRID);
     QPainter painter(&result.image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);

@@ -62,7 +62,8 @@ QImage makeCanvas(double w, double h, double scale = 2);
 void setRasterTransform(QPainter &painter, QPointF origin, double scale);
 
 // The grid of the given step over a region of w × h units drawn at the scale, from the raster's
-// top-left corner (not scheme coordinate 0), on a raster filled with the background colour.
+// top-left corner (not scheme coordinate 0). Whatever the raster holds below its first row is
+// replaced: the first row must hold the background.
 void drawGrid(QImage &raster, double scale, double w, double h, double step);
 
 // The whole scheme on a raster; nothing when it has no nodes. Reads the scheme only. A null

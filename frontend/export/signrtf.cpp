@@ -1,5 +1,6 @@
 #include "signrtf.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tenuro::Export {
@@ -122,6 +123,14 @@ QByteArray buildSignRtf(const QString &company, const QString &director, const Q
     appendTableRow(out, QStringLiteral("Дата"), date);
     out += '}';
     return out;
+}
+
+double signRasterScale(double regionWidth, double scale)
+{
+    const double maxPixels = std::floor(RTF_MAX_GOAL_W / 1440.0 * RTF_PICTURE_DPI);
+    if (regionWidth <= 0)
+        return scale;
+    return std::min(scale, maxPixels / regionWidth);
 }
 
 QString defaultSignDate(const QDate &today)

@@ -14,6 +14,13 @@ inline const QString SIGN_DATE_KEY = QStringLiteral("tenuro-sign-date");
 
 // Picture width above which the goal size is scaled down, twips.
 constexpr int RTF_MAX_GOAL_W = 11000;
+// The picture prints at most 11000 twips wide; pixels beyond this density never reach the paper
+// and only cost encoding time and file size.
+constexpr double RTF_PICTURE_DPI = 300;
+
+// The raster scale for the document's picture: the exports' scale, or less where the picture
+// would be wider than RTF_PICTURE_DPI at the largest goal width.
+double signRasterScale(double regionWidth, double scale);
 
 // The text without the control characters U+0000–U+0008, U+000B, U+000C, U+000E–U+001F.
 QString stripCtrl(const QString &text);

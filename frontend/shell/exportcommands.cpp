@@ -57,6 +57,14 @@ void runOffThread(QObject *context, Work work, Done done)
 
 } // namespace
 
+Export::RenderOptions signOptions(const Model::Scheme &scheme)
+{
+    Export::RenderOptions options = Export::exportRenderOptions();
+    if (const std::optional<QRectF> region = Export::exportBounds(scheme, options.pad))
+        options.scale = Export::signRasterScale(region->width(), options.scale);
+    return options;
+}
+
 QString reducedRasterNotice(int width, int height)
 {
     return QStringLiteral("Схема слишком велика: изображение уменьшено до %1 × %2 пикселей.")
@@ -206,7 +214,7 @@ void ExportCommands::buildSignDocument(const QString &company, const QString &di
             if (!self)
                 return;
             const std::optional<Export::RenderResult> raster = Export::renderGraphCanvas(
-                self->m_window.session().scheme(), Export::exportRenderOptions());
+                self->m_window.session().scheme(), signOptions(self->m_window.session().scheme()));
             if (!raster || raster->image.isNull()) {
                 self->fail(QStringLiteral("Не удалось построить изображение схемы."));
                 return;

@@ -7,6 +7,14 @@
 #include <functional>
 #include <optional>
 
+namespace Tenuro::Model {
+class Scheme;
+}
+
+namespace Tenuro::Export {
+struct RenderOptions;
+}
+
 namespace Tenuro::Shell {
 
 class KeyValueStore;
@@ -52,6 +60,9 @@ private:
     KeyValueStore &m_store;
     SaveChooser m_chooser;
 };
+
+// The render options of the signature document's picture (see Export::signRasterScale).
+Export::RenderOptions signOptions(const Model::Scheme &scheme);
 
 // The notice shown when a scheme is too large for its raster at full size.
 QString reducedRasterNotice(int width, int height);

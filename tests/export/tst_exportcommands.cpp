@@ -10,6 +10,7 @@
 #include <shell/mainwindow.h>
 #include <shell/transientnotice.h>
 
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,6 +48,7 @@ private slots:
     void signCompanyFromTarget();
     void cancelledSignDialogRemembersNothing();
     void failedWriteIsReported();
+    void oversizedSchemeGivesReducedPicture();
 
 private:
     void loadDemo();
@@ -291,6 +293,31 @@ void tst_ExportCommands::failedWriteIsReported()
     QVERIFY(messageBox()->text().startsWith(s("Ошибка при создании PDF: ")));
     QVERIFY(!m_window->notice()->isVisible());
     QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void tst_ExportCommands::oversizedSchemeGivesReducedPicture()
+{
+    // 40,000 units wide: 88,000 pixels at the exports' scale.
+    m_window->session().load(
+        Model::Json{
+            {"nextId", 3},
+            {"nodes",
+             Model::Json::array({Model::Json{{"id", 1}, {"name", "A"}},
+                                 Model::Json{{"id", 2}, {"name", "B"}, {"x", 40000}, {"y", 300}}})},
+            {"edges", Model::Json::array()}},
+        false);
+    QSignalSpy finished(&m_window->exports(), &Shell::ExportCommands::finished);
+    click("pngButton");
+    QVERIFY(m_window->notice()->isVisible());
+    QVERIFY(m_window->notice()->text().startsWith(
+        s("Схема слишком велика: изображение уменьшено до ")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QVERIFY(!m_window->notice()->isVisible());
+    QImageReader reader(m_dir->filePath(QStringLiteral("tenuro-graph.png")));
+    const QSize size = reader.size();
+    QVERIFY(size.width() <= Export::MAX_RASTER_SIDE && size.width() > 16000);
+    QVERIFY(size.height() >= 1);
+    QVERIFY(m_window->notice()->text().contains(QString::number(size.width())));
 }
 
 QTEST_MAIN(tst_ExportCommands)

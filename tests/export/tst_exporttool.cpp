@@ -60,8 +60,10 @@ void tst_ExportTool::writesAllThreeDocuments()
     QVERIFY(doc.open(QIODevice::ReadOnly));
     const QByteArray text = doc.readAll();
     QVERIFY(text.startsWith("{\\rtf1\\ansi"));
-    QVERIFY(text.contains(QByteArray("\\picw") + QByteArray::number(image.width()) + "\\pich"
-                          + QByteArray::number(image.height())));
+    // The demo is wider than the document's picture needs: 300 dpi at 11000 twips.
+    QVERIFY(image.width() > 2291);
+    QVERIFY(text.contains("\\picw2291\\pich"));
+    QVERIFY(text.contains("\\picwgoal11000\\pichgoal"));
     QVERIFY(text.contains("\\{\\u1058?\\u1077?\\u1089?\\u1090?\\}"));
     QVERIFY(text.contains("\\pard\\intbl\\qr\\fs24 05.03.2026\\cell\n"));
     QVERIFY(text.contains("\\pard\\intbl\\qr\\fs24 \\u8212?\\cell\n")); // no director given

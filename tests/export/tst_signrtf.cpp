@@ -45,6 +45,7 @@ private slots:
     void fileName_data();
     void fileName();
     void defaultDate();
+    void pictureScale();
     void goldenDocument();
 };
 
@@ -168,6 +169,14 @@ void tst_SignRtf::defaultDate()
 {
     QCOMPARE(Export::defaultSignDate(QDate(2026, 3, 5)), s("05.03.2026"));
     QCOMPARE(Export::defaultSignDate(QDate(2026, 12, 31)), s("31.12.2026"));
+}
+
+void tst_SignRtf::pictureScale()
+{
+    // At most 2291 pixels wide (300 dpi over 11000 twips); never above the asked scale.
+    QCOMPARE(Export::signRasterScale(1000, 2.2), 2.2);
+    QCOMPARE(Export::signRasterScale(5000, 2.2), 2291.0 / 5000);
+    QCOMPARE(Export::signRasterScale(0, 2.2), 2.2);
 }
 
 void tst_SignRtf::goldenDocument()

@@ -12,6 +12,7 @@
 #include <export/signrtf.h>
 #include <model/scheme.h>
 #include <model/schemefile.h>
+#include <model/values.h>
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -90,7 +91,11 @@ int main(int argc, char *argv[])
         QStringLiteral("date"), QStringLiteral("Date (default: today)."), QStringLiteral("text"));
     parser.addOptions({pngOption, pdfOption, rtfOption, sourceOption, targetOption, companyOption,
                        directorOption, dateOption});
-    parser.process(app);
+    // Usage faults end like a bad input (2), not like a failed write (1).
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(EXIT_BAD_INPUT, parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
@@ -132,19 +137,22 @@ int main(int argc, char *argv[])
         }
     };
 
-    std::optional<RenderResult> raster;
-    QByteArray png;
-    if (parser.isSet(pngOption) || parser.isSet(rtfOption)) {
-        raster = renderGraphCanvas(scheme, exportRenderOptions());
+    const auto picture = [&](const RenderOptions &options) -> std::optional<QByteArray> {
+        const std::optional<RenderResult> raster = renderGraphCanvas(scheme, options);
         if (raster && raster->reduced)
             noteReduced(*raster);
-        png = raster ? encodePng(raster->image) : QByteArray();
+        QByteArray png = raster ? encodePng(raster->image) : QByteArray();
         if (png.isEmpty())
-            return fail(EXIT_WRITE_FAILED,
-                        QStringLiteral("Не удалось построить изображение схемы."));
+            return std::nullopt;
+        return png;
+    };
+    const QString noPicture = QStringLiteral("Не удалось построить изображение схемы.");
+    if (parser.isSet(pngOption)) {
+        const std::optional<QByteArray> png = picture(exportRenderOptions());
+        if (!png)
+            return fail(EXIT_WRITE_FAILED, noPicture);
+        write(parser.value(pngOption), *png, QStringLiteral("Не удалось сохранить файл: "));
     }
-    if (parser.isSet(pngOption))
-        write(parser.value(pngOption), png, QStringLiteral("Не удалось сохранить файл: "));
     if (parser.isSet(pdfOption)) {
         const Tenuro::Analysis::CalculationResult result
             = Tenuro::Analysis::collect(scheme, request);
@@ -157,11 +165,21 @@ int main(int argc, char *argv[])
                                                + (report ? report->error : QString()));
     }
     if (parser.isSet(rtfOption)) {
+        // As the dialog starts: without a company, the chosen target's name when it is one.
+        QString company = parser.value(companyOption);
+        const Tenuro::Model::Node *target = request.target ? scheme.node(*request.target) : nullptr;
+        if (!parser.isSet(companyOption) && target && !Tenuro::Model::isPerson(*target))
+            company = target->name;
         const SignValues values = signDocumentValues(
-            parser.value(companyOption), parser.value(directorOption),
+            company, parser.value(directorOption),
             parser.isSet(dateOption) ? parser.value(dateOption) : defaultSignDate());
+        RenderOptions options = exportRenderOptions();
+        options.scale = signRasterScale(exportBounds(scheme, options.pad)->width(), options.scale);
+        const std::optional<QByteArray> png = picture(options);
+        if (!png)
+            return fail(EXIT_WRITE_FAILED, noPicture);
         write(parser.value(rtfOption),
-              buildSignRtf(values.company, values.director, values.date, png),
+              buildSignRtf(values.company, values.director, values.date, *png),
               QStringLiteral("Ошибка при создании документа: "));
     }
     return status;
