@@ -98,6 +98,10 @@ void App::SaveSettings(const QByteArray &payload, QObject *context,
         QString path;
         if (error.isEmpty())
             path = settingsPath(&error);
+        // The user's only copy of an unusable file is never replaced; the interface keeps the
+        // state in the per-user store instead.
+        if (error.isEmpty() && m_fileWithoutCopy)
+            error = QStringLiteral("settings file kept: it could not be copied aside");
         if (error.isEmpty()) {
             QMutexLocker lock(&m_settingsLock);
             error = writeSettingsFile(path, bytes);
@@ -121,6 +125,7 @@ void App::KeepUnreadableSettings(QObject *context,
             QMutexLocker lock(&m_settingsLock);
             copy = copySettingsFileAside(path, m_spareDir, QDateTime::currentDateTime());
         }
+        m_fileWithoutCopy = !copy.error.isEmpty();
         answer([guard, done, copy] {
             if (guard)
                 done(copy.path, copy.error);

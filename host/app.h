@@ -67,8 +67,9 @@ private:
     QString m_spareDir;
     UpdateServiceOptions m_updateOptions;
     QMutex m_settingsLock;
-    QThreadPool m_settingsWorker; // one thread: saves reach the file in the order they started
-    QByteArray m_normalForm;      // the worker's output buffer, kept between saves
+    QThreadPool m_settingsWorker;   // one thread: saves reach the file in the order they started
+    QByteArray m_normalForm;        // the worker's output buffer, kept between saves
+    bool m_fileWithoutCopy = false; // worker only: an unusable file that could not be copied
     QPointer<QWidget> m_window;
     QObject m_answers; // lives on the interface thread
     QThread m_updateThread;

@@ -47,8 +47,8 @@ public:
         });
     }
     // Copies the settings file aside before a save replaces it, because the interface could not
-    // use what it held. Answers the copy's path (empty when there was no file) or an error; a
-    // host without the operation never answers.
+    // use what it held. Answers the copy's path (empty when there was no file) or an error; after
+    // an error the file is left alone and saves fail. A host without the operation never answers.
     virtual void KeepUnreadableSettings(
         QObject *context, std::function<void(const QString &copyPath, const QString &error)> done)
     {

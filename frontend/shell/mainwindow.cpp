@@ -381,7 +381,9 @@ void MainWindow::showStoredStateUnreadable(const QString &copyPath, const QStrin
                                "«%1» в папке %2.")
                     .arg(copy.fileName(), QDir::toNativeSeparators(copy.absolutePath()))
               : QStringLiteral("Сохранённое состояние не удалось прочитать, и сохранить копию "
-                               "прежнего файла настроек тоже не удалось: %1")
+                               "прежнего файла настроек тоже не удалось (%1). Файл настроек "
+                               "останется нетронутым, изменения сохраняются в хранилище "
+                               "пользователя.")
                     .arg(error);
     m_dialogs->informDialog(QStringLiteral("Сохранённое состояние не прочитано"), text);
 }

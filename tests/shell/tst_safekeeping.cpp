@@ -53,6 +53,29 @@ QString userStorePath()
         .fileName();
 }
 
+// Fails writes beyond `bytes` the way a full disk does (with "File too large") while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+};
+
 // One run of the program's window over the settings folder, with the real per-user store
 // unless another is given.
 struct Run
@@ -86,6 +109,7 @@ private slots:
     void init();
     void unusableSettingsFileIsKept_data();
     void unusableSettingsFileIsKept();
+    void fileThatCannotBeCopiedIsNotReplaced();
     void changeToAReadOnlyFileSurvivesARestart();
     void unwritableUserStoreShowsOff();
     void fullDiskIsNotStored();
@@ -149,6 +173,29 @@ void tst_SafeKeeping::unusableSettingsFileIsKept()
     Run again(&app);
     QVERIFY(!again.ui.dialogs().confirmLayer()->isVisible());
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*unreadable*")}).size(), 1);
+}
+
+void tst_SafeKeeping::fileThatCannotBeCopiedIsNotReplaced()
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(Host::SETTINGS_FILE_NAME);
+    const QByteArray bytes = "{\"theme\":\"paper\",\"x\":\"" + QByteArray(40 * 1024, 'a');
+    writeRaw(settings, bytes);
+
+    Host::App app(dir.path());
+    app.setSpareDir(dir.filePath(QStringLiteral("spare")));
+    auto limit = std::make_unique<FileSizeLimit>(16 * 1024); // every copy fails
+    Run run(&app);
+    QTRY_VERIFY(run.ui.dialogs().confirmLayer()->isVisible());
+    limit.reset();
+    QVERIFY(run.ui.dialogs().confirmLayer()->textLabel()->text().contains(u"нетронутым"));
+
+    // Saves go to the per-user store and the file stays as it was.
+    run.ui.session().setThemeKey(QStringLiteral("midnight"));
+    QVERIFY(run.save());
+    QCOMPARE(run.ui.statsStrip()->autosaveText(), QStringLiteral("On"));
+    QCOMPARE(readRaw(settings), bytes);
+    QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*unreadable*")}).isEmpty());
 }
 
 void tst_SafeKeeping::changeToAReadOnlyFileSurvivesARestart()
@@ -217,17 +264,14 @@ void tst_SafeKeeping::fullDiskIsNotStored()
     QTemporaryDir dir;
     const QString settings = dir.filePath(Host::SETTINGS_FILE_NAME);
     const QByteArray big = "\"" + QByteArray(64 * 1024, 'x') + "\"";
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 16 * 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString fileError = Host::writeSettingsFile(settings, big);
-    Shell::UserSettingsStore store;
-    const bool stored = store.write(Shell::SETTINGS_FALLBACK_KEY, QString::fromLatin1(big));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    QString fileError;
+    bool stored = true;
+    {
+        FileSizeLimit limit(16 * 1024);
+        fileError = Host::writeSettingsFile(settings, big);
+        Shell::UserSettingsStore store;
+        stored = store.write(Shell::SETTINGS_FALLBACK_KEY, QString::fromLatin1(big));
+    }
 
     QCOMPARE(fileError, QString::fromLocal8Bit(std::strerror(EFBIG)));
     QVERIFY(!QFile::exists(settings));
