@@ -138,7 +138,7 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     m_status = row(QStringLiteral("Статус"), QStringLiteral("calcStatus"));
     bodies.calculation->addWidget(summaryBox);
 
-    m_holders = new CardList(QStringLiteral("Результаты"), bodies.results->parentWidget());
+    m_holders = new CardList(QStringLiteral("Результаты"), false, bodies.results->parentWidget());
     m_holders->setObjectName(QStringLiteral("holderList"));
     bodies.results->addWidget(m_holders);
 
@@ -148,7 +148,7 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     m_cutNote->setWordWrap(true);
     m_cutNote->hide();
     bodies.chains->addWidget(m_cutNote);
-    m_chainList = new CardList(QStringLiteral("Цепочки"), chainsParent);
+    m_chainList = new CardList(QStringLiteral("Цепочки"), true, chainsParent);
     m_chainList->setObjectName(QStringLiteral("chainList"));
     bodies.chains->addWidget(m_chainList);
 

@@ -68,7 +68,9 @@ QSize CardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
         h += GAP + 2 + BAR_H;
     for (int k = 0; k < card.notes.size(); ++k) {
         h += (k == 0 && !card.subtitle.isEmpty() ? NOTES_GAP : GAP);
-        h += fm.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, card.notes[k]).height();
+        h += m_wrapNotes
+                 ? fm.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, card.notes[k]).height()
+                 : fm.height();
     }
     h += PAD;
     return QSize(w + 2 * PAD, h);

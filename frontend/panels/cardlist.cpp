@@ -19,11 +19,12 @@ QLabel *makeEmptyNote(QWidget *parent)
     return label;
 }
 
-CardList::CardList(const QString &accessibleName, QWidget *parent)
+CardList::CardList(const QString &accessibleName, bool wrapNotes, QWidget *parent)
     : QWidget(parent)
     , m_model(new CardListModel(this))
     , m_delegate(new CardDelegate(this))
 {
+    m_delegate->setWrapNotes(wrapNotes);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -39,6 +40,7 @@ CardList::CardList(const QString &accessibleName, QWidget *parent)
     m_view->setResizeMode(QListView::Adjust);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setMouseTracking(true);
+    m_view->setUniformItemSizes(!wrapNotes);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"
@@ -93,7 +95,11 @@ void CardList::fitHeight()
     QStyleOptionViewItem option;
     option.initFrom(m_view);
     option.font = m_view->font();
-    for (int r = 0; r < rows && h < MAX_VIEW_H; ++r)
+    const int measured = m_view->uniformItemSizes() ? std::min(rows, 1) : rows;
+    if (measured == 1)
+        h = rows
+            * (m_delegate->sizeHint(option, m_model->index(0)).height() + 2 * m_view->spacing());
+    for (int r = 0; r < measured && h < MAX_VIEW_H; ++r)
         h += m_delegate->sizeHint(option, m_model->index(r)).height() + 2 * m_view->spacing();
     m_view->setFixedHeight(std::min(MAX_VIEW_H, h + 4));
 }
