@@ -113,6 +113,27 @@ void BM_Refresh(benchmark::State &state)
 }
 BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// One step of the pipeline at a time, to see where a refresh spends its frame.
+void BM_RefreshStep(benchmark::State &state)
+{
+    benchApplication();
+    Window w(6000);
+    Shell::EditorSession &session = w.window->session();
+    session.load(largeDocument(1000, 3000), false);
+    chooseDeepPair(session);
+    QCoreApplication::processEvents();
+    const Shell::RefreshSteps &steps = session.steps();
+    const std::function<void()> step[]
+        = {steps.combos, steps.allEdges, steps.renderLib, steps.renderTree, steps.recompute};
+    static const char *names[] = {"combos", "allEdges", "renderLib", "renderTree", "recompute"};
+    state.SetLabel(names[state.range(0)]);
+    for (auto _ : state) {
+        step[state.range(0)]();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshStep)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
 void BM_RenderLib(benchmark::State &state)
 {
     benchApplication();

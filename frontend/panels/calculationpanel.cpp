@@ -77,6 +77,9 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
         list->setAccessibleName(caption);
         list->setModel(m_choices);
         list->setMinimumHeight(40);
+        // Sized by a fixed length: measuring every entry would cost a pass over all nodes.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(24);
         label->setBuddy(list);
         bodies.calculation->addWidget(label);
         bodies.calculation->addWidget(list);
