@@ -95,12 +95,13 @@ void CardList::fitHeight()
     QStyleOptionViewItem option;
     option.initFrom(m_view);
     option.font = m_view->font();
-    const int measured = m_view->uniformItemSizes() ? std::min(rows, 1) : rows;
-    if (measured == 1)
-        h = rows
-            * (m_delegate->sizeHint(option, m_model->index(0)).height() + 2 * m_view->spacing());
-    for (int r = 0; r < measured && h < MAX_VIEW_H; ++r)
-        h += m_delegate->sizeHint(option, m_model->index(r)).height() + 2 * m_view->spacing();
+    const int gap = 2 * m_view->spacing();
+    if (m_view->uniformItemSizes() && rows > 0) {
+        h = rows * (m_delegate->sizeHint(option, m_model->index(0)).height() + gap);
+    } else {
+        for (int r = 0; r < rows && h < MAX_VIEW_H; ++r)
+            h += m_delegate->sizeHint(option, m_model->index(r)).height() + gap;
+    }
     m_view->setFixedHeight(std::min(MAX_VIEW_H, h + 4));
 }
 
