@@ -66,6 +66,7 @@ void CardList::showEmpty(const QString &text)
 {
     m_model->setCards({});
     m_empty->setText(text);
+    setMinimumHeight(0);
     m_view->hide();
     m_empty->show();
 }
@@ -103,6 +104,8 @@ void CardList::fitHeight()
             h += m_delegate->sizeHint(option, m_model->index(r)).height() + gap;
     }
     m_view->setFixedHeight(std::min(MAX_VIEW_H, h + 4));
+    // The list's own size follows, so the side column gives it its room.
+    setMinimumHeight(m_view->height());
 }
 
 } // namespace Tenuro::Panels

@@ -107,6 +107,8 @@ void TreePanel::fitHeight()
     for (int r = 0; r < m_model->rowCount() && rows * rowH < limit; ++r)
         rows += m_view->isExpanded(m_model->index(r, 0)) ? m_model->sectionRows(r) : 1;
     m_view->setFixedHeight(std::max(rowH, std::min(limit, rows * rowH + 4)));
+    // The panel's own size follows, so the side column gives the tree its room.
+    setMinimumHeight(layout()->minimumSize().height());
 }
 
 } // namespace Tenuro::Panels
