@@ -20,8 +20,8 @@ std::vector<Model::NodeId> owned(const Model::Scheme &scheme, Model::NodeId id);
 // all chains together (long chains would otherwise fill memory before the count is reached),
 // whichever comes first.
 constexpr qsizetype MAX_CHAINS = 10000;
-constexpr qint64 MAX_CHAIN_STEPS = 8'000'000;
-constexpr size_t MAX_CHAIN_IDS = 400'000;
+constexpr qint64 MAX_CHAIN_STEPS = 4'000'000;
+constexpr size_t MAX_CHAIN_IDS = 200'000;
 
 // Every simple chain of ownership links from s to t (up to the limits above), depth first along the edge order. A chain
 // ends at t and never runs through it; each parallel link makes its own copy of a chain. When s

@@ -240,10 +240,22 @@ bool russianNameLess(const QString &a, const QString &b)
 
 std::vector<const Node *> sortedByName(std::vector<const Node *> nodes)
 {
-    const QCollator collator = russianCollator();
-    std::stable_sort(nodes.begin(), nodes.end(), [&](const Node *a, const Node *b) {
-        return collator.compare(a->name, b->name) < 0;
-    });
+    thread_local const QCollator collator = russianCollator();
+    if (nodes.size() < 16) {
+        std::stable_sort(nodes.begin(), nodes.end(), [&](const Node *a, const Node *b) {
+            return collator.compare(a->name, b->name) < 0;
+        });
+        return nodes;
+    }
+    // One sort key per name, compared by bytes: far cheaper than a collation per comparison.
+    std::vector<std::pair<QCollatorSortKey, const Node *>> keyed;
+    keyed.reserve(nodes.size());
+    for (const Node *n : nodes)
+        keyed.emplace_back(collator.sortKey(n->name), n);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    for (size_t k = 0; k < keyed.size(); ++k)
+        nodes[k] = keyed[k].second;
     return nodes;
 }
 

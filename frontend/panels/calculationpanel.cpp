@@ -77,6 +77,9 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
         list->setAccessibleName(caption);
         list->setModel(m_choices);
         list->setMinimumHeight(40);
+        // Sized by a fixed length: measuring every entry would cost a pass over all nodes.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(24);
         label->setBuddy(list);
         bodies.calculation->addWidget(label);
         bodies.calculation->addWidget(list);
@@ -138,7 +141,7 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     m_status = row(QStringLiteral("Статус"), QStringLiteral("calcStatus"));
     bodies.calculation->addWidget(summaryBox);
 
-    m_holders = new CardList(QStringLiteral("Результаты"), bodies.results->parentWidget());
+    m_holders = new CardList(QStringLiteral("Результаты"), false, bodies.results->parentWidget());
     m_holders->setObjectName(QStringLiteral("holderList"));
     bodies.results->addWidget(m_holders);
 
@@ -148,7 +151,7 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     m_cutNote->setWordWrap(true);
     m_cutNote->hide();
     bodies.chains->addWidget(m_cutNote);
-    m_chainList = new CardList(QStringLiteral("Цепочки"), chainsParent);
+    m_chainList = new CardList(QStringLiteral("Цепочки"), true, chainsParent);
     m_chainList->setObjectName(QStringLiteral("chainList"));
     bodies.chains->addWidget(m_chainList);
 

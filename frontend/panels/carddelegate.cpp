@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tenuro::Panels {
 
@@ -43,6 +44,18 @@ QBrush gradientBrush(const Themes::AngleGradient &g, const QRectF &r)
     return Themes::linearGradient(g, r);
 }
 
+// Height of a wrapped text. A very long text (a chain through hundreds of participants) is
+// estimated from its length: laying it out for every row of a long list would take seconds.
+int wrappedHeight(const QFontMetrics &fm, const QString &text, int width)
+{
+    constexpr qsizetype EXACT_UP_TO = 400;
+    if (text.size() <= EXACT_UP_TO)
+        return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+    const qreal perLine = std::max(1.0, width / qreal(std::max(1, fm.averageCharWidth())));
+    const int lines = int(std::ceil(text.size() / perLine * 1.1)) + 1;
+    return lines * fm.lineSpacing();
+}
+
 } // namespace
 
 CardDelegate::CardDelegate(QObject *parent)
@@ -68,7 +81,7 @@ QSize CardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
         h += GAP + 2 + BAR_H;
     for (int k = 0; k < card.notes.size(); ++k) {
         h += (k == 0 && !card.subtitle.isEmpty() ? NOTES_GAP : GAP);
-        h += fm.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, card.notes[k]).height();
+        h += m_wrapNotes ? wrappedHeight(fm, card.notes[k], w) : fm.height();
     }
     h += PAD;
     return QSize(w + 2 * PAD, h);
@@ -172,10 +185,10 @@ void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     for (int k = 0; k < card.notes.size(); ++k) {
         y += (k == 0 && !card.subtitle.isEmpty() ? NOTES_GAP : GAP);
-        const QRect r = fm.boundingRect(QRect(left, y, w, 100000), Qt::TextWordWrap, card.notes[k]);
-        painter->drawText(QRect(left, y, w, r.height()), Qt::TextWordWrap | Qt::AlignLeft,
+        const int noteH = wrappedHeight(fm, card.notes[k], w);
+        painter->drawText(QRect(left, y, w, noteH), Qt::TextWordWrap | Qt::AlignLeft,
                           card.notes[k]);
-        y += r.height();
+        y += noteH;
     }
     painter->restore();
 }

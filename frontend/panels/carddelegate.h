@@ -23,6 +23,7 @@ public:
     explicit CardDelegate(QObject *parent = nullptr);
 
     void setAppTheme(const Themes::AppTheme &theme) { m_theme = &theme; }
+    void setWrapNotes(bool wrap) { m_wrapNotes = wrap; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -30,6 +31,7 @@ public:
 
 private:
     const Themes::AppTheme *m_theme;
+    bool m_wrapNotes = true;
 };
 
 } // namespace Tenuro::Panels

@@ -19,11 +19,12 @@ QLabel *makeEmptyNote(QWidget *parent)
     return label;
 }
 
-CardList::CardList(const QString &accessibleName, QWidget *parent)
+CardList::CardList(const QString &accessibleName, bool wrapNotes, QWidget *parent)
     : QWidget(parent)
     , m_model(new CardListModel(this))
     , m_delegate(new CardDelegate(this))
 {
+    m_delegate->setWrapNotes(wrapNotes);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -39,6 +40,7 @@ CardList::CardList(const QString &accessibleName, QWidget *parent)
     m_view->setResizeMode(QListView::Adjust);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setMouseTracking(true);
+    m_view->setUniformItemSizes(!wrapNotes);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"
@@ -64,6 +66,7 @@ void CardList::showEmpty(const QString &text)
 {
     m_model->setCards({});
     m_empty->setText(text);
+    setMinimumHeight(0);
     m_view->hide();
     m_empty->show();
 }
@@ -93,9 +96,16 @@ void CardList::fitHeight()
     QStyleOptionViewItem option;
     option.initFrom(m_view);
     option.font = m_view->font();
-    for (int r = 0; r < rows && h < MAX_VIEW_H; ++r)
-        h += m_delegate->sizeHint(option, m_model->index(r)).height() + 2 * m_view->spacing();
+    const int gap = 2 * m_view->spacing();
+    if (m_view->uniformItemSizes() && rows > 0) {
+        h = rows * (m_delegate->sizeHint(option, m_model->index(0)).height() + gap);
+    } else {
+        for (int r = 0; r < rows && h < MAX_VIEW_H; ++r)
+            h += m_delegate->sizeHint(option, m_model->index(r)).height() + gap;
+    }
     m_view->setFixedHeight(std::min(MAX_VIEW_H, h + 4));
+    // The list's own size follows, so the side column gives it its room.
+    setMinimumHeight(m_view->height());
 }
 
 } // namespace Tenuro::Panels

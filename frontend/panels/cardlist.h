@@ -23,7 +23,10 @@ class CardList final : public QWidget
 public:
     static constexpr int MAX_VIEW_H = 420;
 
-    explicit CardList(const QString &accessibleName, QWidget *parent = nullptr);
+    // With wrapNotes off every note is one elided line, so all cards share one height and the
+    // view lays out thousands of them without measuring each.
+    explicit CardList(const QString &accessibleName, bool wrapNotes = true,
+                      QWidget *parent = nullptr);
 
     void setCards(std::vector<Card> cards);
     void showEmpty(const QString &text);

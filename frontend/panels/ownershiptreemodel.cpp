@@ -100,7 +100,7 @@ void OwnershipTreeModel::rebuild(const Model::Scheme &scheme)
         const int root = rootNodes[size_t(r)];
         const Model::Node &rn = nodes[size_t(root)];
         const int rootRow = int(m_rows.size());
-        m_rows.push_back({-1, r, {}, rn.id, rn.name, QString(), Model::isPerson(rn)});
+        m_rows.push_back({-1, r, {}, rn.id, rn.name, nullptr, Model::isPerson(rn)});
         m_roots.push_back(rootRow);
         visited[size_t(root)] = r;
         stack.push_back({root, rootRow, 0});
@@ -122,12 +122,21 @@ void OwnershipTreeModel::rebuild(const Model::Scheme &scheme)
             const int parentRow = f.row;
             const int row = int(m_rows.size());
             const int position = int(m_rows[size_t(parentRow)].children.size());
-            m_rows.push_back({parentRow, position, {}, on.id, on.name, share, Model::isPerson(on)});
+            m_rows.push_back(
+                {parentRow, position, {}, on.id, on.name, link.edge, Model::isPerson(on)});
             m_rows[size_t(parentRow)].children.push_back(row);
             stack.push_back({link.owned, row, 0});
         }
     }
     endResetModel();
+}
+
+// Formatted when shown: a large tree has far more rows than ever reach the screen.
+QString OwnershipTreeModel::shareText(const Row &row) const
+{
+    if (!row.link)
+        return QString();
+    return row.link->pct ? Model::fmt(*row.link->pct) + QLatin1Char('%') : QStringLiteral("—");
 }
 
 QModelIndex OwnershipTreeModel::index(int row, int column, const QModelIndex &parent) const
@@ -178,11 +187,11 @@ QVariant OwnershipTreeModel::data(const QModelIndex &index, int role) const
         if (r.parent < 0)
             return r.name + QStringLiteral(", ")
                    + (r.person ? Model::PERSON_KIND() : Model::COMPANY_KIND());
-        return r.name + QStringLiteral(", ") + r.share;
+        return r.name + QStringLiteral(", ") + shareText(r);
     case NodeIdRole:
         return r.id;
     case ShareRole:
-        return r.share;
+        return shareText(r);
     case IsRootRole:
         return r.parent < 0;
     case IsPersonRole:

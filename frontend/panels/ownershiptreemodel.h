@@ -28,6 +28,12 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     int totalRows() const { return int(m_rows.size()); }
+    // Rows of root section r, its header included (sections are stored one after the other).
+    int sectionRows(int r) const
+    {
+        const size_t next = size_t(r) + 1;
+        return (next < m_roots.size() ? m_roots[next] : int(m_rows.size())) - m_roots[size_t(r)];
+    }
 
 private:
     struct Row
@@ -37,9 +43,11 @@ private:
         std::vector<int> children;
         Model::NodeId id = 0;
         QString name;
-        QString share; // "60%", "—"; empty for a header
+        const Model::Edge *link = nullptr; // the link from the parent row; null for a header
         bool person = false;
     };
+
+    QString shareText(const Row &row) const;
 
     std::vector<Row> m_rows;
     std::vector<int> m_roots;

@@ -98,15 +98,17 @@ void TreePanel::setAppTheme(const Themes::AppTheme &theme)
 
 void TreePanel::fitHeight()
 {
-    // Only rows up to the height limit are counted: a large tree costs nothing here.
+    // Rows below a root always show with it, so the visible rows are counted per section; the
+    // count stops at the height limit.
     const int rowH = QFontMetrics(m_view->font()).height() + 12;
     const int limit
         = std::max(4 * rowH, std::min(MAX_H, int(window()->height() * MAX_WINDOW_SHARE)));
     int rows = 0;
-    for (QModelIndex i = m_model->index(0, 0); i.isValid() && rows * rowH < limit;
-         i = m_view->indexBelow(i))
-        ++rows;
+    for (int r = 0; r < m_model->rowCount() && rows * rowH < limit; ++r)
+        rows += m_view->isExpanded(m_model->index(r, 0)) ? m_model->sectionRows(r) : 1;
     m_view->setFixedHeight(std::max(rowH, std::min(limit, rows * rowH + 4)));
+    // The panel's own size follows, so the side column gives the tree its room.
+    setMinimumHeight(layout()->minimumSize().height());
 }
 
 } // namespace Tenuro::Panels

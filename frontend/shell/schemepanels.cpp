@@ -32,7 +32,7 @@ SchemePanels::SchemePanels(MainWindow &window)
                                        this);
     m_tree = new Panels::TreePanel(window.sidePanel(SidePanelId::Tree));
     body(SidePanelId::Tree)->addWidget(m_tree);
-    m_lib = new Panels::CardList(QStringLiteral("Участники"),
+    m_lib = new Panels::CardList(QStringLiteral("Участники"), false,
                                  window.sidePanel(SidePanelId::Participants));
     m_lib->setObjectName(QStringLiteral("participantsList"));
     body(SidePanelId::Participants)->addWidget(m_lib);

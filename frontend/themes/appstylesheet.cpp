@@ -164,6 +164,42 @@ QString appStyleSheet(const AppTheme &t)
                         "border-radius: %3px; }\n")
              .arg(orDefault(t.resultItem, t.inputBg), border)
              .arg(RADIUS_MD);
+    // Risk alerts of the structure analysis.
+    s += QStringLiteral("QFrame[role=\"riskWarning\"] { background: rgba(251, 191, 36, 20);"
+                        " border: 1px solid %1; border-radius: %2px; }\n")
+             .arg(border)
+             .arg(RADIUS_MD);
+    s += QStringLiteral("QFrame[role=\"riskClear\"] { background: rgba(45, 212, 191, 26);"
+                        " border: 1px solid rgba(45, 212, 191, 64); border-radius: %1px; }\n")
+             .arg(RADIUS_MD);
+    s += QStringLiteral("QLabel[role=\"riskSmall\"] { color: %1; font-size: 12px; }\n"
+                        "QLabel[role=\"riskLegal\"] { color: %1; font-size: 11px;"
+                        " font-style: italic; }\n")
+             .arg(muted);
+    s += QStringLiteral(
+             "QFrame[role=\"dashedRule\"] { border: none; border-top: 1px dashed %1; }\n")
+             .arg(border);
+    // Result badge. Its fixed colours are dark blue, teal and red on a faint tint: fine on light
+    // surfaces, unreadable on the dark ones, where lighter shades of the same hues stand in.
+    const bool light = t.light;
+    const auto badge = [&s](const char *state, const char *bg, const char *fg) {
+        s += QStringLiteral("QLabel[role=\"badge\"][state=\"%1\"] { background: %2; color: %3;"
+                            " border: none; }\n")
+                 .arg(QLatin1String(state), QLatin1String(bg), QLatin1String(fg));
+    };
+    badge("wait", "rgba(15, 111, 255, 31)", light ? "#0c56cb" : "#93c5fd");
+    badge("done", "rgba(15, 111, 255, 31)", light ? "#0c56cb" : "#93c5fd");
+    badge("high", "rgba(11, 156, 150, 31)", light ? "#0c736e" : "#5eead4");
+    badge("none", "rgba(196, 61, 80, 31)", light ? "#b23445" : "#fda4af");
+    // The chain toggle: gold while off, a light-blue glow while on.
+    s += QStringLiteral("QPushButton[look=\"pathToggle\"] { background: %1; color: #1c1917;"
+                        " border: none; }\n")
+             .arg(gold);
+    s += QStringLiteral(
+             "QPushButton[look=\"pathToggle\"]:checked { background: qlineargradient(x1:0, y1:0,"
+             " x2:1, y2:1, stop:0 rgba(56, 189, 248, 64), stop:1 rgba(56, 189, 248, 89));"
+             " color: %1; border: 3px solid rgba(56, 189, 248, 89); }\n")
+             .arg(text);
     s += QStringLiteral("QLabel[role=\"matrixHeader\"] { background: %1; }\n")
              .arg(orDefault(t.matrixHeader, t.card));
     s += QStringLiteral("QLabel[role=\"matrixActive\"] { background: %1; color: %2; }\n")
@@ -193,6 +229,13 @@ QString appStyleSheet(const AppTheme &t)
              " background: rgba(127, 29, 29, 64); border: 1px solid rgba(248, 113, 113, 115);"
              " color: #fecaca; }\n")
              .arg(radius(TOOL_BUTTON_H));
+    // The fixed light-pink text cannot be read on the light theme's near-white: there the button
+    // takes the theme's own danger colour.
+    if (t.light)
+        s += QStringLiteral("QPushButton[look=\"toolDanger\"] { background: %1; border: 1px solid"
+                            " %2; color: %3; }\n")
+                 .arg(qssColor(mixColors(t.danger, Qt::transparent, 0.08)),
+                      qssColor(mixColors(t.danger, Qt::transparent, 0.45)), qssColor(t.danger));
     s += QStringLiteral(
              "QPushButton[look=\"zoom\"] { border-radius: %1px; padding: 0; background: %2;"
              " border: 1px solid %3; color: %4; }\n")

@@ -32,9 +32,11 @@ AppTheme base()
     t.matrixActive = rgba(56, 189, 248, 0.22);
     t.summaryBox = grad(135, {{0, rgba(56, 189, 248, 0.12)}, {1, rgba(167, 139, 250, 0.08)}});
     t.companyChip = grad(135, {{0, rgba(56, 189, 248, 0.35)}, {1, rgba(37, 99, 235, 0.25)}});
-    t.companyChipText = hex("#0ea5e9");
+    // The chips' texts are lighter than the chips' own hues: sky and amber at full strength read
+    // below 3:1 on the translucent chips over the dark panels.
+    t.companyChipText = hex("#bae6fd");
     t.personChip = grad(135, {{0, rgba(251, 191, 36, 0.4)}, {1, rgba(245, 158, 11, 0.35)}});
-    t.personChipText = hex("#b45309");
+    t.personChipText = hex("#fde68a");
     t.guides = rgba(56, 189, 248, 0.75);
     return t;
 }

@@ -1,0 +1,184 @@
+// The refresh pipeline with every side panel on screen, the participants list alone, and the
+// choice of a source and a target in a densely cross-held scheme.
+#include "analysis/ownergraph.h"
+#include "model/json.h"
+#include "panels/calculationpanel.h"
+#include "panels/cardlist.h"
+#include "panels/ownershiptreemodel.h"
+#include "panels/treepanel.h"
+#include "shell/editorsession.h"
+#include "shell/keyvaluestore.h"
+#include "shell/mainwindow.h"
+#include "shell/schemepanels.h"
+
+#include "benchapp.h"
+
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Tenuro;
+
+namespace {
+
+// A group drawn as a hierarchy: nodes on a 40-column grid, each link from a node to one in the
+// next two rows at most three columns aside, so owners stand above what they own; one link in a
+// hundred runs back up (a cross-holding).
+Model::Json largeDocument(int nodes, int links)
+{
+    QRandomGenerator random(20261216);
+    Model::Json doc = Model::Json::object();
+    doc["nodes"] = Model::Json::array();
+    doc["edges"] = Model::Json::array();
+    for (int i = 1; i <= nodes; ++i)
+        doc["nodes"].push_back(
+            {{"id", i},
+             {"name", Model::toStd(QStringLiteral("ООО «Участник номер %1» холдинг").arg(i))},
+             {"kind", i % 10 == 0 ? "Физлицо" : "Компания"},
+             {"ogrn", "1027700132195"},
+             {"inn", "7707083893"},
+             {"extra", "Примечание к участнику схемы владения"},
+             {"x", (i % 40) * 280.0},
+             {"y", (i / 40) * 220.0}});
+    const int lastRow = (nodes - 1) / 40;
+    for (int i = 0; i < links; ++i) {
+        const int owner = 1 + int(random.bounded(nodes));
+        const int column = std::clamp(owner % 40 + int(random.bounded(7)) - 3, 0, 39);
+        int row = owner / 40 + 1 + int(random.bounded(2));
+        if (random.bounded(100) == 0)
+            row = owner / 40 - 1;
+        row = std::clamp(row, 0, lastRow);
+        const int owned = std::clamp(row * 40 + column, 1, nodes);
+        if (owned == owner)
+            continue;
+        doc["edges"].push_back({{"owner_id", owner},
+                                {"owned_id", owned},
+                                {"pct", random.bounded(3000) / 100.0},
+                                {"isOwner", i % 7 != 0},
+                                {"isEio", i % 5 == 0}});
+    }
+    doc["nextId"] = nodes + 1;
+    return doc;
+}
+
+struct Window
+{
+    Shell::MemoryKeyValueStore store;
+    std::unique_ptr<Shell::MainWindow> window;
+
+    explicit Window(int height)
+        : window(std::make_unique<Shell::MainWindow>(nullptr, &store))
+    {
+        // Tall enough that all six panels are on screen.
+        window->resize(1440, height);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// A target with a wide ownership above it, and the source farthest up.
+void chooseDeepPair(Shell::EditorSession &session)
+{
+    const Analysis::OwnerGraph graph(session.scheme());
+    std::vector<int> best;
+    for (int v = graph.size() - 1; v >= std::max(0, graph.size() - 50); --v) {
+        std::vector<int> upstream = graph.upstreamOf(v);
+        if (upstream.size() > best.size())
+            best = std::move(upstream);
+    }
+    session.setTarget(QString::number(graph.idAt(best.front())));
+    session.setSource(QString::number(graph.idAt(best.back())));
+}
+
+void BM_Refresh(benchmark::State &state)
+{
+    benchApplication();
+    const int nodes = int(state.range(0));
+    Window w(6000);
+    Shell::EditorSession &session = w.window->session();
+    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    chooseDeepPair(session);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        session.after(true);
+        QCoreApplication::processEvents(); // the panels and the canvas paint
+    }
+    const auto *calc = w.window->schemePanels()->calculation();
+    state.counters["holders"] = double(calc->result().items.size());
+    state.counters["chains"] = double(calc->result().paths.size());
+    state.counters["treeRows"] = double(w.window->schemePanels()->tree()->model()->totalRows());
+}
+BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One step of the pipeline at a time, to see where a refresh spends its frame.
+void BM_RefreshStep(benchmark::State &state)
+{
+    benchApplication();
+    Window w(6000);
+    Shell::EditorSession &session = w.window->session();
+    session.load(largeDocument(1000, 3000), false);
+    chooseDeepPair(session);
+    QCoreApplication::processEvents();
+    const Shell::RefreshSteps &steps = session.steps();
+    const std::function<void()> step[]
+        = {steps.combos, steps.allEdges, steps.renderLib, steps.renderTree, steps.recompute};
+    static const char *names[] = {"combos", "allEdges", "renderLib", "renderTree", "recompute"};
+    state.SetLabel(names[state.range(0)]);
+    for (auto _ : state) {
+        step[state.range(0)]();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshStep)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_RenderLib(benchmark::State &state)
+{
+    benchApplication();
+    Window w(6000);
+    w.window->session().load(largeDocument(int(state.range(0)), 0), false);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.window->schemePanels()->renderLib();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RenderLib)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Everyone holds 0.3 % of everyone: choosing the pair enumerates until the chain list is cut.
+void BM_DenseChoice(benchmark::State &state)
+{
+    benchApplication();
+    const int n = int(state.range(0));
+    Model::Json doc = Model::Json::object();
+    doc["nodes"] = Model::Json::array();
+    doc["edges"] = Model::Json::array();
+    for (int i = 1; i <= n; ++i)
+        doc["nodes"].push_back({{"id", i}, {"name", "N" + std::to_string(i)}});
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            if (i != j)
+                doc["edges"].push_back(
+                    {{"owner_id", i}, {"owned_id", j}, {"pct", 0.3}, {"isOwner", true}});
+        }
+    }
+    doc["nextId"] = n + 1;
+    Window w(900);
+    Shell::EditorSession &session = w.window->session();
+    session.load(doc, false);
+    session.setSource(QStringLiteral("1"));
+    QCoreApplication::processEvents();
+    bool flip = false;
+    for (auto _ : state) {
+        session.setTarget(QString::number(flip ? n - 1 : n));
+        QCoreApplication::processEvents();
+        flip = !flip;
+    }
+    state.counters["chains"]
+        = double(w.window->schemePanels()->calculation()->result().paths.size());
+}
+BENCHMARK(BM_DenseChoice)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
