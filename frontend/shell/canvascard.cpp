@@ -39,10 +39,10 @@ QPushButton *zoomButton(const QString &caption, const QString &name, const QStri
 
 CanvasCard::CanvasCard(QWidget *parent)
     : QFrame(parent)
+    , m_background(std::make_unique<Themes::AppBackgroundCache>())
     , m_toolbar(new CanvasToolbar(this))
     , m_stats(new StatsStrip(this))
     , m_zoom(new QWidget(this))
-    , m_background(std::make_unique<Themes::AppBackgroundCache>())
 {
     setObjectName(QStringLiteral("canvasCard"));
     auto *zoomColumn = new QVBoxLayout(m_zoom);

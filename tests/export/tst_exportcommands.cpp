@@ -305,7 +305,7 @@ void tst_ExportCommands::oversizedSchemeGivesReducedPicture()
              Model::Json::array({Model::Json{{"id", 1}, {"name", "A"}},
                                  Model::Json{{"id", 2}, {"name", "B"}, {"x", 40000}, {"y", 300}}})},
             {"edges", Model::Json::array()}},
-        false);
+        true); // no fit: a fit would lay this flat scheme out anew
     QSignalSpy finished(&m_window->exports(), &Shell::ExportCommands::finished);
     click("pngButton");
     QVERIFY(m_window->notice()->isVisible());

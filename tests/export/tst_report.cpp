@@ -324,7 +324,7 @@ void tst_Report::pdfPagesAndText()
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdfinfo.isEmpty() || pdftotext.isEmpty())
-        QSKIP("poppler-utils are not installed");
+        QFAIL("pdfinfo and pdftotext are missing: scripts/install-deps.sh installs poppler-utils");
     Model::Scheme scheme;
     loadDemo(scheme);
     // Enough participants for a second text page.
