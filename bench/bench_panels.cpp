@@ -1,6 +1,7 @@
 // The refresh pipeline with every side panel on screen, the participants list alone, and the
 // choice of a source and a target in a densely cross-held scheme.
 #include "analysis/ownergraph.h"
+#include "canvas/schemecanvas.h"
 #include "model/json.h"
 #include "panels/calculationpanel.h"
 #include "panels/cardlist.h"
@@ -13,6 +14,7 @@
 
 #include "benchapp.h"
 
+#include <QMouseEvent>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -180,5 +182,40 @@ void BM_DenseChoice(benchmark::State &state)
         = double(w.window->schemePanels()->calculation()->result().paths.size());
 }
 BENCHMARK(BM_DenseChoice)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void sendMouse(QWidget *to, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, to->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+// One pointer move of a node drag in the whole window, with the participants list refreshed as
+// the move step asks, and the events that follow (the list's layout, the paint) processed.
+void BM_DragStepInWindow(benchmark::State &state)
+{
+    benchApplication();
+    const int nodes = int(state.range(0));
+    Window w(900);
+    w.window->session().load(largeDocument(nodes, nodes >= 10000 ? 2 * nodes : 3 * nodes), false);
+    QCoreApplication::processEvents();
+    Canvas::SchemeCanvas *canvas = w.window->schemeCanvas();
+    const Model::Node &node = w.window->session().scheme().nodes()[size_t(nodes / 2 + 20)];
+    const QPointF centre(node.x + node.w / 2, node.y + node.h / 2);
+    canvas->setT(640 - centre.x(), 400 - centre.y(), 1);
+    const QPointF press = canvas->toCanvas(centre);
+    sendMouse(canvas->viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton);
+    sendMouse(canvas->viewport(), QEvent::MouseMove, press + QPointF(10, 0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF to = press + QPointF(step % 2 ? 10 : 18, step % 3 ? 4 : 0);
+        sendMouse(canvas->viewport(), QEvent::MouseMove, to, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ++step;
+    }
+    sendMouse(canvas->viewport(), QEvent::MouseButtonRelease, press, Qt::NoButton);
+}
+BENCHMARK(BM_DragStepInWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
