@@ -7,29 +7,6 @@
 
 namespace Tenuro::Panels {
 
-namespace {
-
-// Position of every node in name order; equal names share a rank so that children with equal
-// names keep the edge order.
-std::vector<int> nameRanks(const std::vector<Model::Node> &nodes)
-{
-    std::vector<const Model::Node *> all;
-    all.reserve(nodes.size());
-    for (const Model::Node &n : nodes)
-        all.push_back(&n);
-    const std::vector<const Model::Node *> sorted = Model::sortedByName(std::move(all));
-    std::vector<int> rank(nodes.size(), 0);
-    int current = 0;
-    for (size_t k = 0; k < sorted.size(); ++k) {
-        if (k > 0 && (Model::russianNameLess(sorted[k - 1]->name, sorted[k]->name)))
-            current = int(k);
-        rank[size_t(sorted[k] - nodes.data())] = current;
-    }
-    return rank;
-}
-
-} // namespace
-
 void OwnershipTreeModel::rebuild(const Model::Scheme &scheme)
 {
     beginResetModel();
@@ -173,7 +150,11 @@ void OwnershipTreeModel::sortChildren() const
     if (m_sorted)
         return;
     m_sorted = true;
-    const std::vector<int> rank = nameRanks(m_nodes);
+    std::vector<const Model::Node *> all;
+    all.reserve(m_nodes.size());
+    for (const Model::Node &n : m_nodes)
+        all.push_back(&n);
+    const std::vector<int> rank = Model::nameRanks(all);
     for (size_t v = 0; v + 1 < m_first.size(); ++v) {
         const auto begin = m_links.begin() + m_first[v];
         const auto end = m_links.begin() + m_first[v + 1];
