@@ -1,12 +1,15 @@
 #include "values.h"
 
 #include <QCollator>
+
 #include <QLocale>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include <unordered_map>
 
 namespace Tenuro::Model {
 
@@ -238,25 +241,55 @@ bool russianNameLess(const QString &a, const QString &b)
     return collator.compare(a, b) < 0;
 }
 
-std::vector<const Node *> sortedByName(std::vector<const Node *> nodes)
+namespace {
+// Sort keys cost a collation each; names rarely change between two refreshes of the lists, so
+// their keys are kept (up to a bound, then started afresh).
+QCollatorSortKey nameKey(const QString &name)
 {
     thread_local const QCollator collator = russianCollator();
-    if (nodes.size() < 16) {
-        std::stable_sort(nodes.begin(), nodes.end(), [&](const Node *a, const Node *b) {
-            return collator.compare(a->name, b->name) < 0;
-        });
-        return nodes;
-    }
-    // One sort key per name, compared by bytes: far cheaper than a collation per comparison.
-    std::vector<std::pair<QCollatorSortKey, const Node *>> keyed;
+    thread_local std::unordered_map<QString, QCollatorSortKey> keys;
+    const auto found = keys.find(name);
+    if (found != keys.end())
+        return found->second;
+    if (keys.size() >= 200000)
+        keys.clear();
+    return keys.emplace(name, collator.sortKey(name)).first->second;
+}
+
+std::vector<std::pair<QCollatorSortKey, size_t>> sortedKeys(const std::vector<const Node *> &nodes)
+{
+    std::vector<std::pair<QCollatorSortKey, size_t>> keyed;
     keyed.reserve(nodes.size());
-    for (const Node *n : nodes)
-        keyed.emplace_back(collator.sortKey(n->name), n);
+    for (size_t k = 0; k < nodes.size(); ++k)
+        keyed.emplace_back(nameKey(nodes[k]->name), k);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-    for (size_t k = 0; k < keyed.size(); ++k)
-        nodes[k] = keyed[k].second;
-    return nodes;
+    return keyed;
+}
+} // namespace
+
+std::vector<const Node *> sortedByName(std::vector<const Node *> nodes)
+{
+    // One sort key per name, compared by bytes: far cheaper than a collation per comparison.
+    const auto keyed = sortedKeys(nodes);
+    std::vector<const Node *> sorted;
+    sorted.reserve(nodes.size());
+    for (const auto &k : keyed)
+        sorted.push_back(nodes[k.second]);
+    return sorted;
+}
+
+std::vector<int> nameRanks(const std::vector<const Node *> &nodes)
+{
+    const auto keyed = sortedKeys(nodes);
+    std::vector<int> rank(nodes.size(), 0);
+    int current = 0;
+    for (size_t k = 0; k < keyed.size(); ++k) {
+        if (k > 0 && keyed[k - 1].first.compare(keyed[k].first) != 0)
+            current = int(k);
+        rank[keyed[k].second] = current;
+    }
+    return rank;
 }
 
 } // namespace Tenuro::Model

@@ -51,6 +51,8 @@ QString missingNodeName(NodeId id);
 
 // Stable sort of nodes by name in Russian collation; equal names keep the given order.
 std::vector<const Node *> sortedByName(std::vector<const Node *> nodes);
+// Place of every node in name order; nodes with equal names share the place of the first.
+std::vector<int> nameRanks(const std::vector<const Node *> &nodes);
 // Russian-collation comparison of two names (true when a sorts before b).
 bool russianNameLess(const QString &a, const QString &b);
 

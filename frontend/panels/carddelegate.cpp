@@ -185,6 +185,13 @@ void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     for (int k = 0; k < card.notes.size(); ++k) {
         y += (k == 0 && !card.subtitle.isEmpty() ? NOTES_GAP : GAP);
+        if (!m_wrapNotes) {
+            // One line, as measured for the list's uniform rows; the full text is in the tooltip.
+            painter->drawText(QRect(left, y, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                              fm.elidedText(card.notes[k], Qt::ElideRight, w));
+            y += fm.height();
+            continue;
+        }
         const int noteH = wrappedHeight(fm, card.notes[k], w);
         painter->drawText(QRect(left, y, w, noteH), Qt::TextWordWrap | Qt::AlignLeft,
                           card.notes[k]);

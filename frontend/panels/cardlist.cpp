@@ -62,6 +62,14 @@ void CardList::setCards(std::vector<Card> cards)
     fitHeight();
 }
 
+void CardList::setCards(int count, CardListModel::CardMaker make)
+{
+    m_model->setCards(count, std::move(make));
+    m_empty->hide();
+    m_view->show();
+    fitHeight();
+}
+
 void CardList::showEmpty(const QString &text)
 {
     m_model->setCards({});

@@ -29,6 +29,7 @@ public:
                       QWidget *parent = nullptr);
 
     void setCards(std::vector<Card> cards);
+    void setCards(int count, CardListModel::CardMaker make);
     void showEmpty(const QString &text);
     void setActiveRow(int row);
     void setAppTheme(const Themes::AppTheme &theme);

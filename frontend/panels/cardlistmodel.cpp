@@ -1,13 +1,45 @@
 #include "cardlistmodel.h"
 
+#include <algorithm>
+
 namespace Tenuro::Panels {
 
 void CardListModel::setCards(std::vector<Card> cards)
 {
     beginResetModel();
     m_cards = std::move(cards);
+    m_made.clear();
+    m_make = nullptr;
     m_active = -1;
     endResetModel();
+}
+
+void CardListModel::setCards(int count, CardMaker make)
+{
+    beginResetModel();
+    m_cards.clear();
+    m_cards.resize(size_t(std::max(0, count)));
+    m_made.assign(m_cards.size(), 0);
+    m_make = std::move(make);
+    m_active = -1;
+    endResetModel();
+}
+
+const Card &CardListModel::card(int row) const
+{
+    Card &c = m_cards[size_t(row)];
+    if (!m_made.empty() && !m_made[size_t(row)]) {
+        c = m_make(row);
+        m_made[size_t(row)] = 1;
+    }
+    return c;
+}
+
+const std::vector<Card> &CardListModel::cards() const
+{
+    for (size_t row = 0; row < m_made.size(); ++row)
+        card(int(row));
+    return m_cards;
 }
 
 void CardListModel::setActiveRow(int row)
@@ -33,7 +65,7 @@ QVariant CardListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_cards.size()))
         return {};
-    const Card &c = m_cards[size_t(index.row())];
+    const Card &c = card(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return c.title;

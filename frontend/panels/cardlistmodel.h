@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace Tenuro::Panels {
@@ -34,9 +35,13 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
+    using CardMaker = std::function<Card(int row)>;
+
     void setCards(std::vector<Card> cards);
-    const std::vector<Card> &cards() const { return m_cards; }
-    const Card &card(int row) const { return m_cards[size_t(row)]; }
+    // Cards made by `make` when first shown or asked for: a rebuild costs nothing per row.
+    void setCards(int count, CardMaker make);
+    const std::vector<Card> &cards() const;
+    const Card &card(int row) const;
     void setActiveRow(int row); // -1: none
     int activeRow() const { return m_active; }
 
@@ -47,7 +52,9 @@ public:
     static QString accessibleText(const Card &card);
 
 private:
-    std::vector<Card> m_cards;
+    mutable std::vector<Card> m_cards;
+    mutable std::vector<char> m_made; // empty: every card is made
+    CardMaker m_make;
     int m_active = -1;
 };
 

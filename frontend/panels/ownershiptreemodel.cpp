@@ -2,57 +2,27 @@
 
 #include <model/values.h>
 
-#include <QCollator>
-#include <QLocale>
-
 #include <algorithm>
+#include <climits>
 
 namespace Tenuro::Panels {
-
-namespace {
-
-// Position of every node in name order; equal names share a rank so that children with equal
-// names keep the edge order.
-std::vector<int> nameRanks(const Model::Scheme &scheme)
-{
-    const auto &nodes = scheme.nodes();
-    std::vector<const Model::Node *> all;
-    all.reserve(nodes.size());
-    for (const Model::Node &n : nodes)
-        all.push_back(&n);
-    const std::vector<const Model::Node *> sorted = Model::sortedByName(std::move(all));
-    std::vector<int> rank(nodes.size(), 0);
-    int current = 0;
-    for (size_t k = 0; k < sorted.size(); ++k) {
-        if (k > 0 && (Model::russianNameLess(sorted[k - 1]->name, sorted[k]->name)))
-            current = int(k);
-        rank[size_t(scheme.indexOf(sorted[k]->id))] = current;
-    }
-    return rank;
-}
-
-} // namespace
 
 void OwnershipTreeModel::rebuild(const Model::Scheme &scheme)
 {
     beginResetModel();
-    m_rows.clear();
+    // Copied, so that rows walked later never read a scheme that has changed since.
+    m_nodes = scheme.nodes();
+    const size_t n = m_nodes.size();
     m_roots.clear();
-    const auto &nodes = scheme.nodes();
-    const size_t n = nodes.size();
-    if (n == 0) {
-        endResetModel();
-        return;
-    }
+    m_branchRows.clear();
+    m_first.assign(n + 1, 0);
+    m_links.clear();
+    m_sorted = false;
 
-    // Ownership links by owner, in edge order; incoming counts for the roots.
-    struct Link
-    {
-        int owned; // -1: names no node
-        const Model::Edge *edge;
-    };
-    std::vector<std::vector<Link>> out(n);
+    // Ownership links grouped by owner, in edge order; incoming counts for the roots.
     std::vector<int> incoming(n, 0);
+    std::vector<std::pair<int, int>> ends; // owner, owned
+    ends.reserve(scheme.edges().size());
     for (const Model::Edge &e : scheme.edges()) {
         if (!e.isOwner)
             continue;
@@ -60,142 +30,245 @@ void OwnershipTreeModel::rebuild(const Model::Scheme &scheme)
         if (owned >= 0)
             ++incoming[size_t(owned)];
         const int owner = scheme.indexOf(e.ownerId);
+        ends.emplace_back(owner, owned);
         if (owner >= 0)
-            out[size_t(owner)].push_back({owned, &e});
+            ++m_first[size_t(owner) + 1];
     }
-    const std::vector<int> rank = nameRanks(scheme);
-    for (auto &links : out) {
-        if (links.size() > 1)
-            std::stable_sort(links.begin(), links.end(), [&](const Link &a, const Link &b) {
+    for (size_t i = 0; i < n; ++i)
+        m_first[i + 1] += m_first[i];
+    m_links.resize(size_t(m_first[n]));
+    {
+        std::vector<int> fill(m_first.begin(), m_first.end() - 1);
+        size_t k = 0;
+        for (const Model::Edge &e : scheme.edges()) {
+            if (!e.isOwner)
+                continue;
+            const auto [owner, owned] = ends[k++];
+            if (owner >= 0)
+                m_links[size_t(fill[size_t(owner)]++)] = {owned, e.pct};
+        }
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        if (incoming[i] == 0)
+            m_roots.push_back(int(i));
+    }
+    if (m_roots.empty() && n > 0) {
+        size_t smallest = 0;
+        for (size_t i = 1; i < n; ++i) {
+            if (m_nodes[i].id < m_nodes[smallest].id)
+                smallest = i;
+        }
+        m_roots.push_back(int(smallest));
+    }
+
+    // A section lists every node reachable from its root once, so its size is that of the
+    // reachable set, whatever the order of the walk. Visited marks are stamped per section.
+    std::vector<int> seen(n, -1);
+    std::vector<int> stack;
+    for (int s = 0; s < int(m_roots.size()); ++s) {
+        const int root = m_roots[size_t(s)];
+        seen[size_t(root)] = s;
+        stack.assign(1, root);
+        int rows = 0;
+        while (!stack.empty()) {
+            const int v = stack.back();
+            stack.pop_back();
+            for (int k = m_first[size_t(v)]; k < m_first[size_t(v) + 1]; ++k) {
+                const int w = m_links[size_t(k)].owned;
+                if (w < 0 || seen[size_t(w)] == s)
+                    continue;
+                seen[size_t(w)] = s;
+                ++rows;
+                stack.push_back(w);
+            }
+        }
+        m_branchRows.push_back(rows);
+    }
+    m_open.assign(m_roots.size(), 1);
+    m_branches.assign(m_roots.size(), std::nullopt);
+    placeSections();
+    endResetModel();
+}
+
+void OwnershipTreeModel::placeSections()
+{
+    m_start.assign(m_roots.size() + 1, 0);
+    for (size_t s = 0; s < m_roots.size(); ++s)
+        m_start[s + 1] = m_start[s] + 1 + (m_open[s] ? m_branchRows[s] : 0);
+}
+
+int OwnershipTreeModel::totalRows() const
+{
+    int rows = 0;
+    for (int b : m_branchRows)
+        rows += 1 + b;
+    return rows;
+}
+
+int OwnershipTreeModel::sectionOfRow(int row) const
+{
+    return int(std::upper_bound(m_start.begin(), m_start.end(), row) - m_start.begin()) - 1;
+}
+
+void OwnershipTreeModel::setOpen(int s, bool open)
+{
+    if (s < 0 || s >= sectionCount() || bool(m_open[size_t(s)]) == open)
+        return;
+    const int first = m_start[size_t(s)] + 1;
+    const int last = first + m_branchRows[size_t(s)] - 1;
+    if (last < first) {
+        m_open[size_t(s)] = open;
+        emit dataChanged(index(first - 1), index(first - 1), {IsOpenRole});
+        return;
+    }
+    if (open)
+        beginInsertRows({}, first, last);
+    else
+        beginRemoveRows({}, first, last);
+    m_open[size_t(s)] = open;
+    placeSections();
+    if (open)
+        endInsertRows();
+    else
+        endRemoveRows();
+    emit dataChanged(index(first - 1), index(first - 1), {IsOpenRole});
+}
+
+void OwnershipTreeModel::setAllOpen(bool open)
+{
+    beginResetModel();
+    std::fill(m_open.begin(), m_open.end(), char(open));
+    placeSections();
+    endResetModel();
+}
+
+// Children in name order, equal names in edge order; done once per rebuild, when the first
+// section is walked.
+void OwnershipTreeModel::sortChildren() const
+{
+    if (m_sorted)
+        return;
+    m_sorted = true;
+    std::vector<const Model::Node *> all;
+    all.reserve(m_nodes.size());
+    for (const Model::Node &n : m_nodes)
+        all.push_back(&n);
+    const std::vector<int> rank = Model::nameRanks(all);
+    for (size_t v = 0; v + 1 < m_first.size(); ++v) {
+        const auto begin = m_links.begin() + m_first[v];
+        const auto end = m_links.begin() + m_first[v + 1];
+        if (end - begin > 1)
+            std::stable_sort(begin, end, [&](const Link &a, const Link &b) {
                 const int ra = a.owned < 0 ? INT_MAX : rank[size_t(a.owned)];
                 const int rb = b.owned < 0 ? INT_MAX : rank[size_t(b.owned)];
                 return ra < rb;
             });
     }
+}
 
-    std::vector<int> rootNodes;
-    for (size_t i = 0; i < n; ++i) {
-        if (incoming[i] == 0)
-            rootNodes.push_back(int(i));
-    }
-    if (rootNodes.empty()) {
-        size_t smallest = 0;
-        for (size_t i = 1; i < n; ++i) {
-            if (nodes[i].id < nodes[smallest].id)
-                smallest = i;
-        }
-        rootNodes.push_back(int(smallest));
-    }
-
-    // Visited marks are stamped per root section instead of cleared.
-    std::vector<int> visited(n, -1);
+const std::vector<OwnershipTreeModel::Row> &OwnershipTreeModel::branch(int s) const
+{
+    std::optional<std::vector<Row>> &cached = m_branches[size_t(s)];
+    if (cached)
+        return *cached;
+    sortChildren();
+    std::vector<Row> rows;
+    rows.reserve(size_t(m_branchRows[size_t(s)]));
+    std::vector<char> visited(m_nodes.size(), 0);
     struct Frame
     {
         int node;
-        int row;
-        size_t next;
+        int next; // the next link to look at
+        int depth;
     };
-    std::vector<Frame> stack;
-    for (int r = 0; r < int(rootNodes.size()); ++r) {
-        const int root = rootNodes[size_t(r)];
-        const Model::Node &rn = nodes[size_t(root)];
-        const int rootRow = int(m_rows.size());
-        m_rows.push_back({-1, r, {}, rn.id, rn.name, nullptr, Model::isPerson(rn)});
-        m_roots.push_back(rootRow);
-        visited[size_t(root)] = r;
-        stack.push_back({root, rootRow, 0});
-        while (!stack.empty()) {
-            Frame &f = stack.back();
-            const auto &links = out[size_t(f.node)];
-            if (f.next == links.size()) {
-                stack.pop_back();
-                continue;
-            }
-            const Link link = links[f.next++];
-            if (link.owned < 0 || visited[size_t(link.owned)] == r)
-                continue;
-            visited[size_t(link.owned)] = r;
-            const Model::Node &on = nodes[size_t(link.owned)];
-            const Model::Edge &e = *link.edge;
-            const QString share
-                = e.pct ? Model::fmt(*e.pct) + QLatin1Char('%') : QStringLiteral("—");
-            const int parentRow = f.row;
-            const int row = int(m_rows.size());
-            const int position = int(m_rows[size_t(parentRow)].children.size());
-            m_rows.push_back(
-                {parentRow, position, {}, on.id, on.name, link.edge, Model::isPerson(on)});
-            m_rows[size_t(parentRow)].children.push_back(row);
-            stack.push_back({link.owned, row, 0});
+    const int root = m_roots[size_t(s)];
+    visited[size_t(root)] = 1;
+    std::vector<Frame> stack{{root, m_first[size_t(root)], 0}};
+    while (!stack.empty()) {
+        Frame &f = stack.back();
+        if (f.next == m_first[size_t(f.node) + 1]) {
+            stack.pop_back();
+            continue;
         }
+        const int link = f.next++;
+        const int owned = m_links[size_t(link)].owned;
+        if (owned < 0 || visited[size_t(owned)])
+            continue;
+        visited[size_t(owned)] = 1;
+        const int depth = f.depth + 1;
+        rows.push_back({owned, link, depth});
+        stack.push_back({owned, m_first[size_t(owned)], depth});
     }
-    endResetModel();
+    cached = std::move(rows);
+    return *cached;
 }
 
 // Formatted when shown: a large tree has far more rows than ever reach the screen.
-QString OwnershipTreeModel::shareText(const Row &row) const
+QString OwnershipTreeModel::shareText(int link) const
 {
-    if (!row.link)
-        return QString();
-    return row.link->pct ? Model::fmt(*row.link->pct) + QLatin1Char('%') : QStringLiteral("—");
-}
-
-QModelIndex OwnershipTreeModel::index(int row, int column, const QModelIndex &parent) const
-{
-    if (column != 0 || row < 0)
-        return {};
-    const std::vector<int> &list
-        = parent.isValid() ? m_rows[size_t(parent.internalId())].children : m_roots;
-    if (row >= int(list.size()))
-        return {};
-    return createIndex(row, 0, quintptr(list[size_t(row)]));
-}
-
-QModelIndex OwnershipTreeModel::parent(const QModelIndex &child) const
-{
-    if (!child.isValid())
-        return {};
-    const int p = m_rows[size_t(child.internalId())].parent;
-    if (p < 0)
-        return {};
-    return createIndex(m_rows[size_t(p)].position, 0, quintptr(p));
+    const std::optional<double> &pct = m_links[size_t(link)].pct;
+    return pct ? Model::fmt(*pct) + QLatin1Char('%') : QStringLiteral("—");
 }
 
 int OwnershipTreeModel::rowCount(const QModelIndex &parent) const
 {
-    if (!parent.isValid())
-        return int(m_roots.size());
-    if (parent.column() != 0)
-        return 0;
-    return int(m_rows[size_t(parent.internalId())].children.size());
-}
-
-int OwnershipTreeModel::columnCount(const QModelIndex &) const
-{
-    return 1;
+    return parent.isValid() || m_start.empty() ? 0 : m_start.back();
 }
 
 QVariant OwnershipTreeModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Row &r = m_rows[size_t(index.internalId())];
+    const int s = sectionOfRow(index.row());
+    const int offset = index.row() - m_start[size_t(s)];
+    if (offset == 0) {
+        const Model::Node &node = m_nodes[size_t(m_roots[size_t(s)])];
+        switch (role) {
+        case Qt::DisplayRole:
+            return node.name;
+        case Qt::AccessibleTextRole:
+        case Qt::ToolTipRole:
+            return node.name + QStringLiteral(", ") + Model::kindLabel(node);
+        case NodeIdRole:
+            return node.id;
+        case ShareRole:
+            return QString();
+        case IsRootRole:
+            return true;
+        case IsPersonRole:
+            return Model::isPerson(node);
+        case DepthRole:
+            return 0;
+        case IsOpenRole:
+            return bool(m_open[size_t(s)]);
+        case HasBranchRole:
+            return m_branchRows[size_t(s)] > 0;
+        default:
+            return {};
+        }
+    }
+    const std::vector<Row> &rows = branch(s);
+    if (size_t(offset - 1) >= rows.size())
+        return {};
+    const Row &r = rows[size_t(offset - 1)];
+    const Model::Node &node = m_nodes[size_t(r.node)];
     switch (role) {
     case Qt::DisplayRole:
-        return r.name;
+        return node.name;
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole:
-        if (r.parent < 0)
-            return r.name + QStringLiteral(", ")
-                   + (r.person ? Model::PERSON_KIND() : Model::COMPANY_KIND());
-        return r.name + QStringLiteral(", ") + shareText(r);
+        return node.name + QStringLiteral(", ") + shareText(r.link);
     case NodeIdRole:
-        return r.id;
+        return node.id;
     case ShareRole:
-        return shareText(r);
+        return shareText(r.link);
     case IsRootRole:
-        return r.parent < 0;
+        return false;
     case IsPersonRole:
-        return r.person;
+        return Model::isPerson(node);
+    case DepthRole:
+        return r.depth;
     default:
         return {};
     }

@@ -1,56 +1,80 @@
 #pragma once
 
+#include <model/node.h>
 #include <model/scheme.h>
 
-#include <QAbstractItemModel>
+#include <QAbstractListModel>
 
+#include <optional>
 #include <vector>
 
 namespace Tenuro::Panels {
 
-// The ownership tree: root sections (nodes nobody owns) and, below each, the owned nodes in a
-// depth-first walk with name-sorted children, each node at most once per root section.
-class OwnershipTreeModel final : public QAbstractItemModel
+// The ownership tree as one flat list: root section headers (nodes nobody owns) and, below each
+// open one, the owned nodes in a depth-first walk with name-sorted children, each node at most
+// once per section. A rebuild only counts the rows of every section; the rows themselves are
+// walked when a section is first shown, since a large group has millions of them.
+class OwnershipTreeModel final : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    enum Role { NodeIdRole = Qt::UserRole + 1, ShareRole, IsRootRole, IsPersonRole };
+    enum Role {
+        NodeIdRole = Qt::UserRole + 1,
+        ShareRole,
+        IsRootRole,
+        IsPersonRole,
+        DepthRole, // 0 for a header, 1 for the rows right below it, and so on
+        IsOpenRole,
+        HasBranchRole,
+    };
 
-    using QAbstractItemModel::QAbstractItemModel;
+    using QAbstractListModel::QAbstractListModel;
 
     void rebuild(const Model::Scheme &scheme);
 
-    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
-    QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    int totalRows() const { return int(m_rows.size()); }
-    // Rows of root section r, its header included (sections are stored one after the other).
-    int sectionRows(int r) const
-    {
-        const size_t next = size_t(r) + 1;
-        return (next < m_roots.size() ? m_roots[next] : int(m_rows.size())) - m_roots[size_t(r)];
-    }
+    int sectionCount() const { return int(m_roots.size()); }
+    // Rows of section s, its header included, whether it is open or not.
+    int sectionRows(int s) const { return 1 + m_branchRows[size_t(s)]; }
+    // Rows with every section open.
+    int totalRows() const;
+    int sectionOfRow(int row) const;
+    int headerRow(int s) const { return m_start[size_t(s)]; }
+    bool isOpen(int s) const { return m_open[size_t(s)]; }
+    void setOpen(int s, bool open);
+    void setAllOpen(bool open);
 
 private:
+    struct Link
+    {
+        int owned; // -1: names no node
+        std::optional<double> pct;
+    };
     struct Row
     {
-        int parent = -1;  // -1: a root section header
-        int position = 0; // among its parent's children (or among the roots)
-        std::vector<int> children;
-        Model::NodeId id = 0;
-        QString name;
-        const Model::Edge *link = nullptr; // the link from the parent row; null for a header
-        bool person = false;
+        int node;
+        int link; // index into m_links
+        int depth;
     };
 
-    QString shareText(const Row &row) const;
+    void placeSections();
+    void sortChildren() const;
+    const std::vector<Row> &branch(int s) const;
+    QString shareText(int link) const;
 
-    std::vector<Row> m_rows;
+    std::vector<Model::Node> m_nodes;
+    // Ownership links by owner: those of node i are m_links[m_first[i] .. m_first[i + 1]).
+    std::vector<int> m_first;
+    mutable std::vector<Link> m_links;
+    mutable bool m_sorted = false;
     std::vector<int> m_roots;
+    std::vector<int> m_branchRows;
+    std::vector<char> m_open;
+    std::vector<int> m_start; // first row of every section, then the row count
+    mutable std::vector<std::optional<std::vector<Row>>> m_branches;
 };
 
 } // namespace Tenuro::Panels

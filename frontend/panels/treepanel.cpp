@@ -5,9 +5,11 @@
 #include "treerowdelegate.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace Tenuro::Panels {
@@ -35,36 +37,36 @@ TreePanel::TreePanel(QWidget *parent)
 
     m_empty = makeEmptyNote(this);
     m_empty->setText(QStringLiteral("Дерево появится после добавления узлов и связей владения."));
-    m_view = new QTreeView(this);
+    // One flat list with rows of one height: the view lays out only what it shows, whatever the
+    // size of the tree.
+    m_view = new QListView(this);
     m_view->setObjectName(QStringLiteral("ownershipTree"));
     m_view->setAccessibleName(QStringLiteral("Дерево владения"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
-    m_view->setHeaderHidden(true);
-    m_view->setUniformRowHeights(true);
-    m_view->setExpandsOnDoubleClick(false);
-    m_view->setIndentation(16);
+    m_view->setUniformItemSizes(true);
     m_view->setMouseTracking(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->viewport()->setAutoFillBackground(false);
-    m_view->setStyleSheet(QStringLiteral("QTreeView { background: transparent; border: none; }"));
+    m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
+    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"
+                                         " QListView::item { background: transparent; }"));
     column->addWidget(m_empty);
     column->addWidget(m_view);
     m_view->hide();
 
     connect(m_expand, &QPushButton::clicked, this, &TreePanel::treeExpandAll);
     connect(m_collapse, &QPushButton::clicked, this, &TreePanel::treeCollapseAll);
-    connect(m_view, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) {
         emit nodePicked(index.data(OwnershipTreeModel::NodeIdRole).toLongLong());
     });
-    connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+    connect(m_view, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
         if (!index.data(OwnershipTreeModel::IsRootRole).toBool())
             emit nodeEditRequested(index.data(OwnershipTreeModel::NodeIdRole).toLongLong());
     });
-    connect(m_view, &QTreeView::expanded, this, &TreePanel::fitHeight);
-    connect(m_view, &QTreeView::collapsed, this, &TreePanel::fitHeight);
 }
 
 void TreePanel::renderTree(const Model::Scheme &scheme)
@@ -73,21 +75,60 @@ void TreePanel::renderTree(const Model::Scheme &scheme)
     const bool empty = m_model->rowCount() == 0;
     m_empty->setVisible(empty);
     m_view->setVisible(!empty);
-    if (!empty)
-        m_view->expandAll();
     fitHeight();
 }
 
 void TreePanel::treeExpandAll()
 {
-    m_view->expandAll();
+    m_model->setAllOpen(true);
+    fitHeight();
 }
 
 void TreePanel::treeCollapseAll()
 {
-    // Only the root sections close; rows below keep their state and show again with their root.
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        m_view->collapse(m_model->index(r, 0));
+    m_model->setAllOpen(false);
+    fitHeight();
+}
+
+void TreePanel::toggleSection(int section)
+{
+    if (section < 0 || section >= m_model->sectionCount())
+        return;
+    m_model->setOpen(section, !m_model->isOpen(section));
+    fitHeight();
+}
+
+bool TreePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // The arrow in front of a header opens or closes its section; the rest of the header
+    // selects the root, like any row.
+    if (watched == m_view->viewport()
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint pos = mouse->position().toPoint();
+        const QModelIndex index = m_view->indexAt(pos);
+        if (mouse->button() == Qt::LeftButton && index.isValid()
+            && index.data(OwnershipTreeModel::IsRootRole).toBool()
+            && index.data(OwnershipTreeModel::HasBranchRole).toBool()
+            && TreeRowDelegate::arrowRect(m_view->visualRect(index)).contains(pos)) {
+            toggleSection(m_model->sectionOfRow(index.row()));
+            return true;
+        }
+    }
+    // From the keyboard: Right opens the current header's section, Left closes it.
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex index = m_view->currentIndex();
+        if ((key == Qt::Key_Left || key == Qt::Key_Right) && index.isValid()
+            && index.data(OwnershipTreeModel::IsRootRole).toBool()) {
+            const int section = m_model->sectionOfRow(index.row());
+            if (m_model->isOpen(section) != (key == Qt::Key_Right))
+                toggleSection(section);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TreePanel::setAppTheme(const Themes::AppTheme &theme)
@@ -98,14 +139,10 @@ void TreePanel::setAppTheme(const Themes::AppTheme &theme)
 
 void TreePanel::fitHeight()
 {
-    // Rows below a root always show with it, so the visible rows are counted per section; the
-    // count stops at the height limit.
     const int rowH = QFontMetrics(m_view->font()).height() + 12;
     const int limit
         = std::max(4 * rowH, std::min(MAX_H, int(window()->height() * MAX_WINDOW_SHARE)));
-    int rows = 0;
-    for (int r = 0; r < m_model->rowCount() && rows * rowH < limit; ++r)
-        rows += m_view->isExpanded(m_model->index(r, 0)) ? m_model->sectionRows(r) : 1;
+    const int rows = std::min(m_model->rowCount(), limit / rowH + 1);
     m_view->setFixedHeight(std::max(rowH, std::min(limit, rows * rowH + 4)));
     // The panel's own size follows, so the side column gives the tree its room.
     setMinimumHeight(layout()->minimumSize().height());

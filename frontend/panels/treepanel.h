@@ -6,7 +6,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QListView;
 
 namespace Tenuro::Model {
 class Scheme;
@@ -34,13 +34,16 @@ public:
     void renderTree(const Model::Scheme &scheme);
     void treeExpandAll();
     void treeCollapseAll();
+    void toggleSection(int section);
     void setAppTheme(const Themes::AppTheme &theme);
 
     OwnershipTreeModel *model() const { return m_model; }
-    QTreeView *view() const { return m_view; }
+    QListView *view() const { return m_view; }
     QLabel *emptyNote() const { return m_empty; }
     QPushButton *expandButton() const { return m_expand; }
     QPushButton *collapseButton() const { return m_collapse; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void nodePicked(Model::NodeId id);
@@ -53,7 +56,7 @@ private:
     TreeRowDelegate *m_delegate;
     QPushButton *m_expand;
     QPushButton *m_collapse;
-    QTreeView *m_view;
+    QListView *m_view;
     QLabel *m_empty;
 };
 

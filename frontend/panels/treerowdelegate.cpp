@@ -6,6 +6,9 @@
 #include <themes/apptheme.h>
 
 #include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
 
 namespace Tenuro::Panels {
 
@@ -25,7 +28,10 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const Themes::AppTheme &t = *m_theme;
     const bool root = index.data(OwnershipTreeModel::IsRootRole).toBool();
     const QString name = index.data(Qt::DisplayRole).toString();
-    const QRect r = option.rect.adjusted(6, 0, -6, 0);
+    QRect r = option.rect.adjusted(6, 0, -6, 0);
+    // Deep chains stop indenting at half the width, so that their names stay readable.
+    const int depth = std::min(index.data(OwnershipTreeModel::DepthRole).toInt(),
+                               std::max(1, r.width() / 2 / INDENT));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (option.state & QStyle::State_MouseOver) {
@@ -35,6 +41,29 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     }
     QFont font = option.font;
     int rightW = 0;
+    if (root && index.data(OwnershipTreeModel::HasBranchRole).toBool()) {
+        const QRectF a = arrowRect(option.rect);
+        const QPointF c = a.center();
+        QPolygonF arrow;
+        if (index.data(OwnershipTreeModel::IsOpenRole).toBool())
+            arrow << c + QPointF(-4, -2) << c + QPointF(4, -2) << c + QPointF(0, 3);
+        else
+            arrow << c + QPointF(-2, -4) << c + QPointF(-2, 4) << c + QPointF(3, 0);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(t.textMuted);
+        painter->drawPolygon(arrow);
+    }
+    if (root) {
+        r.setLeft(arrowRect(option.rect).right() + 4);
+    } else {
+        // One rule per level, the row's text behind the last.
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Themes::Fixed::rgba(56, 189, 248, 0.25));
+        for (int level = 0; level < depth; ++level)
+            painter->drawRect(
+                QRectF(r.left() + 8 + level * INDENT, option.rect.top(), 2, option.rect.height()));
+        r.setLeft(r.left() + 8 + depth * INDENT);
+    }
     if (root) {
         QFont chipFont = font;
         chipFont.setPixelSize(11);

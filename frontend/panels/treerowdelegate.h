@@ -8,8 +8,9 @@ struct AppTheme;
 
 namespace Tenuro::Panels {
 
-// Paints a row of the ownership tree: a root header (name and kind chip) or an owned node
-// (name on the left, the direct share in small bold accent type on the right).
+// Paints a row of the ownership tree: a root header (arrow, name and kind chip) or an owned node,
+// indented behind one rule per level (name on the left, the direct share in small bold accent
+// type on the right).
 class TreeRowDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -22,6 +23,13 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    static constexpr int INDENT = 16; // a 2-unit rule, then 14 units
+    // Where a header shows the arrow that opens or closes its section.
+    static QRect arrowRect(const QRect &row)
+    {
+        return {row.left() + 4, row.top(), 18, row.height()};
+    }
 
 private:
     const Themes::AppTheme *m_theme;

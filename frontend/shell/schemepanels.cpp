@@ -17,6 +17,8 @@
 
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace Tenuro::Shell {
 
 SchemePanels::SchemePanels(MainWindow &window)
@@ -120,27 +122,30 @@ void SchemePanels::renderLib()
             QStringLiteral("Пока нет узлов. Добавьте компанию или физлицо, чтобы начать работу."));
         return;
     }
-    std::vector<const Model::Node *> nodes;
-    nodes.reserve(scheme.nodes().size());
+    std::vector<const Model::Node *> order;
+    order.reserve(scheme.nodes().size());
     for (const Model::Node &n : scheme.nodes())
-        nodes.push_back(&n);
-    nodes = Model::sortedByName(std::move(nodes));
-    std::vector<Panels::Card> cards;
-    cards.reserve(nodes.size());
-    for (const Model::Node *n : nodes) {
+        order.push_back(&n);
+    order = Model::sortedByName(std::move(order));
+    // Copies, in name order: the cards are made when shown, perhaps after the scheme changed.
+    auto nodes = std::make_shared<std::vector<Model::Node>>();
+    nodes->reserve(order.size());
+    for (const Model::Node *n : order)
+        nodes->push_back(*n);
+    m_lib->setCards(int(nodes->size()), [nodes](int row) {
+        const Model::Node &n = (*nodes)[size_t(row)];
         Panels::Card c;
-        c.title = n->name;
-        c.subtitle = n->ogrn.isEmpty() ? QStringLiteral("ОГРН не указан")
-                                       : QStringLiteral("ОГРН ") + n->ogrn;
-        c.chip = Model::kindLabel(*n);
-        c.personChip = Model::isPerson(*n);
-        c.notes = {n->inn.isEmpty() ? QStringLiteral("ИНН: нет данных")
-                                    : QStringLiteral("ИНН: ") + n->inn,
-                   n->extra.isEmpty() ? QStringLiteral("Доп. информация не указана") : n->extra};
-        c.nodeId = n->id;
-        cards.push_back(std::move(c));
-    }
-    m_lib->setCards(std::move(cards));
+        c.title = n.name;
+        c.subtitle = n.ogrn.isEmpty() ? QStringLiteral("ОГРН не указан")
+                                      : QStringLiteral("ОГРН ") + n.ogrn;
+        c.chip = Model::kindLabel(n);
+        c.personChip = Model::isPerson(n);
+        c.notes = {n.inn.isEmpty() ? QStringLiteral("ИНН: нет данных")
+                                   : QStringLiteral("ИНН: ") + n.inn,
+                   n.extra.isEmpty() ? QStringLiteral("Доп. информация не указана") : n.extra};
+        c.nodeId = n.id;
+        return c;
+    });
 }
 
 void SchemePanels::sample()

@@ -10,6 +10,7 @@
 #include "panels/ownershiptreemodel.h"
 #include "panels/riskpanel.h"
 #include "panels/treepanel.h"
+#include "panels/treerowdelegate.h"
 #include "shell/editorsession.h"
 #include "shell/headerbar.h"
 #include "shell/mainwindow.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeView>
 
 #include <malloc.h>
 
@@ -57,17 +57,18 @@ QStringList holderLines(const Panels::CardList *list)
 }
 
 // The tree as indented lines: "name" for a root, "  name share" below it.
-void treeLines(const QAbstractItemModel *model, const QModelIndex &parent, int depth,
-               QStringList &out)
+QStringList treeLines(const QAbstractItemModel *model)
 {
-    for (int r = 0; r < model->rowCount(parent); ++r) {
-        const QModelIndex i = model->index(r, 0, parent);
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex i = model->index(r, 0);
+        const int depth = i.data(Panels::OwnershipTreeModel::DepthRole).toInt();
         QString line = QString(depth * 2, u' ') + i.data().toString();
         if (depth > 0)
             line += u' ' + i.data(Panels::OwnershipTreeModel::ShareRole).toString();
         out << line;
-        treeLines(model, i, depth + 1, out);
     }
+    return out;
 }
 
 } // namespace
@@ -96,6 +97,8 @@ private slots:
     void crossHoldingShowsAlertAndMatrix();
     void conflictBox();
     void treeClicksAndButtons();
+    void treeSections_data();
+    void treeSections();
     void participantsClickSelects();
     void denseSchemeCutsTheChainList();
     void statsStripReadsCaptionFirst();
@@ -239,8 +242,7 @@ void tst_Panels::demoShowsTheResult()
     }
     QVERIFY(p->conflictBox()->isHidden());
 
-    QStringList tree;
-    treeLines(m_window->schemePanels()->tree()->model(), {}, 0, tree);
+    const QStringList tree = treeLines(m_window->schemePanels()->tree()->model());
     QCOMPARE(tree, strings({"Инвестор А.", "  ООО Альфа Холдинг 60%", "    АО Бета Актив 72%",
                             "      ООО Целевая компания 65%", "    ООО Гамма Инвест 28%",
                             "Партнёр Б.", "  ООО Альфа Холдинг 40%", "    АО Бета Актив 72%",
@@ -515,8 +517,7 @@ void tst_Panels::markupInNamesShowsAsText()
     QCOMPARE(p->holderList()->model()->card(0).title, s("<b>x</b>"));
     QCOMPARE(p->chainList()->model()->card(0).notes.first(), s("<b>x</b> → Б"));
     QCOMPARE(m_window->schemePanels()->participants()->model()->card(0).title, s("<b>x</b>"));
-    QStringList tree;
-    treeLines(m_window->schemePanels()->tree()->model(), {}, 0, tree);
+    const QStringList tree = treeLines(m_window->schemePanels()->tree()->model());
     QCOMPARE(tree.first(), s("<b>x</b>"));
 
     actions()->deleteNode(1);
@@ -556,8 +557,7 @@ void tst_Panels::crossHoldingShowsAlertAndMatrix()
              s("Оценка эвристическая, не заменяет юридическую экспертизу."));
 
     // The tree: one root (the smaller id), the other company below it.
-    QStringList tree;
-    treeLines(m_window->schemePanels()->tree()->model(), {}, 0, tree);
+    const QStringList tree = treeLines(m_window->schemePanels()->tree()->model());
     QCOMPARE(tree, strings({"А", "  Б 50%"}));
 }
 
@@ -581,20 +581,23 @@ void tst_Panels::treeClicksAndButtons()
 {
     clickDemo();
     Panels::TreePanel *tree = m_window->schemePanels()->tree();
-    QTreeView *view = tree->view();
-    const QModelIndex root = tree->model()->index(0, 0);
-    QVERIFY(view->isExpanded(root));
+    Panels::OwnershipTreeModel *model = tree->model();
+    QListView *view = tree->view();
+    QCOMPARE(model->sectionCount(), 2);
+    QCOMPARE(model->rowCount(), 10);
     QTest::mouseClick(tree->collapseButton(), Qt::LeftButton);
-    QVERIFY(!view->isExpanded(root));
-    QVERIFY(!view->isExpanded(tree->model()->index(1, 0)));
+    QVERIFY(!model->isOpen(0));
+    QVERIFY(!model->isOpen(1));
+    QCOMPARE(treeLines(model), strings({"Инвестор А.", "Партнёр Б."}));
     QTest::mouseClick(tree->expandButton(), Qt::LeftButton);
-    QVERIFY(view->isExpanded(root));
+    QCOMPARE(model->rowCount(), 10);
 
     // A click on a header selects and leaves it open; a double-click on a row edits the node.
+    const QModelIndex root = model->index(0);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(root).center());
     QCOMPARE(*m_window->session().selection().node, Model::NodeId(4));
-    QVERIFY(view->isExpanded(root));
-    const QModelIndex row = tree->model()->index(0, 0, root);
+    QVERIFY(model->isOpen(0));
+    const QModelIndex row = model->index(1);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
     QCOMPARE(*m_window->session().selection().node, Model::NodeId(1));
     QVERIFY(!m_window->dialogs().isFormShown());
@@ -602,12 +605,78 @@ void tst_Panels::treeClicksAndButtons()
     QCOMPARE(*m_window->session().selection().node, Model::NodeId(1));
     QVERIFY(m_window->dialogs().isFormShown());
     QCOMPARE(m_window->dialogs().form()->titleLabel()->text(), s("Редактирование узла"));
+    QTest::mouseClick(m_window->dialogs().form()->cancelButton(), Qt::LeftButton);
+
+    // The header's arrow closes its own section only; the next header moves up into its place.
+    const QRect header = view->visualRect(root);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      Panels::TreeRowDelegate::arrowRect(header).center());
+    QVERIFY(!model->isOpen(0));
+    QVERIFY(model->isOpen(1));
+    QCOMPARE(model->index(1).data().toString(), s("Партнёр Б."));
+    QCOMPARE(model->index(1).data(Qt::AccessibleTextRole).toString(), s("Партнёр Б., Физлицо"));
+    QCOMPARE(model->index(2).data(Qt::AccessibleTextRole).toString(), s("ООО Альфа Холдинг, 40%"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      Panels::TreeRowDelegate::arrowRect(header).center());
+    QVERIFY(model->isOpen(0));
+    QCOMPARE(model->rowCount(), 10);
+
+    // From the keyboard, Left and Right close and open the current header's section.
+    view->setCurrentIndex(model->index(5));
+    QTest::keyClick(view, Qt::Key_Left);
+    QVERIFY(!model->isOpen(1));
+    QTest::keyClick(view, Qt::Key_Right);
+    QVERIFY(model->isOpen(1));
 
     // Collapsed roots open again at the next change.
-    QTest::mouseClick(m_window->dialogs().form()->cancelButton(), Qt::LeftButton);
     QTest::mouseClick(tree->collapseButton(), Qt::LeftButton);
     m_window->session().after(true);
-    QVERIFY(view->isExpanded(tree->model()->index(0, 0)));
+    QVERIFY(model->isOpen(0));
+    QCOMPARE(model->rowCount(), 10);
+}
+
+void tst_Panels::treeSections_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("no links, no share") << s(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"}],
+                 "edges":[{"owner_id":1,"owned_id":2,"isOwner":true}],"nextId":3})")
+                                        << strings({"А", "  Б —"});
+    QTest::newRow("loose node is a root without rows")
+        << s(R"({"nodes":[{"id":1,"name":"Б"},{"id":2,"name":"А"}],"edges":[],"nextId":3})")
+        << strings({"Б", "А"});
+    // A self link and a parallel link count as incoming; a link to a missing node and an
+    // eio-only link show nothing; each node once per section, children in name order.
+    QTest::newRow("self, parallel, missing, eio")
+        << s(R"({"nodes":[{"id":1,"name":"Корень"},{"id":2,"name":"Я"},{"id":3,"name":"Б"},
+                 {"id":4,"name":"В"}],
+                 "edges":[{"owner_id":1,"owned_id":2,"pct":10,"isOwner":true},
+                          {"owner_id":1,"owned_id":9,"pct":5,"isOwner":true},
+                          {"owner_id":1,"owned_id":3,"pct":20,"isOwner":true},
+                          {"owner_id":1,"owned_id":3,"pct":30,"isOwner":true},
+                          {"owner_id":3,"owned_id":3,"pct":1,"isOwner":true},
+                          {"owner_id":3,"owned_id":2,"pct":40,"isOwner":true},
+                          {"owner_id":2,"owned_id":4,"pct":60,"isOwner":false,
+                           "isEio":true}],"nextId":5})")
+        << strings({"Корень", "  Б 20%", "    Я 40%", "В"});
+    QTest::newRow("two roots share a cycle")
+        << s(R"({"nodes":[{"id":1,"name":"Р1"},{"id":2,"name":"Р2"},{"id":3,"name":"Ц"},
+                 {"id":4,"name":"Щ"}],
+                 "edges":[{"owner_id":1,"owned_id":3,"pct":1,"isOwner":true},
+                          {"owner_id":2,"owned_id":4,"pct":2,"isOwner":true},
+                          {"owner_id":3,"owned_id":4,"pct":3,"isOwner":true},
+                          {"owner_id":4,"owned_id":3,"pct":4,"isOwner":true}],"nextId":5})")
+        << strings({"Р1", "  Ц 1%", "    Щ 3%", "Р2", "  Щ 2%", "    Ц 4%"});
+}
+
+void tst_Panels::treeSections()
+{
+    QFETCH(QString, json);
+    QFETCH(QStringList, lines);
+    load(json.toUtf8().constData());
+    const Panels::OwnershipTreeModel *model = m_window->schemePanels()->tree()->model();
+    QCOMPARE(treeLines(model), lines);
+    QCOMPARE(model->totalRows(), int(lines.size()));
 }
 
 void tst_Panels::participantsClickSelects()
