@@ -95,12 +95,23 @@ double pathPct(const Model::Scheme &scheme, std::span<const Model::NodeId> chain
 
 QString pText(const Model::Scheme &scheme, std::span<const Model::NodeId> chain)
 {
+    // Chains in dense groups run through hundreds of nodes: the names are looked up once and the
+    // text is allocated once.
+    const QString arrow = QStringLiteral(" → ");
+    std::vector<QString> names;
+    names.reserve(chain.size());
+    qsizetype length = 0;
+    for (const Model::NodeId id : chain) {
+        const Model::Node *node = scheme.node(id);
+        names.push_back(node ? node->name : Model::missingNodeName(id));
+        length += names.back().size() + arrow.size();
+    }
     QString text;
-    for (size_t k = 0; k < chain.size(); ++k) {
+    text.reserve(length);
+    for (size_t k = 0; k < names.size(); ++k) {
         if (k > 0)
-            text += QStringLiteral(" → ");
-        const Model::Node *node = scheme.node(chain[k]);
-        text += node ? node->name : Model::missingNodeName(chain[k]);
+            text += arrow;
+        text += names[k];
     }
     return text;
 }

@@ -20,6 +20,12 @@ QString choiceName(const Model::Scheme &scheme, std::optional<Model::NodeId> id)
 
 CalculationResult collect(const Model::Scheme &scheme, const CalculationRequest &request)
 {
+    return collect(OwnerGraph(scheme), request);
+}
+
+CalculationResult collect(const OwnerGraph &graph, const CalculationRequest &request)
+{
+    const Model::Scheme &scheme = graph.scheme();
     CalculationResult result;
     result.s = request.source;
     result.t = request.target;
@@ -33,7 +39,6 @@ CalculationResult collect(const Model::Scheme &scheme, const CalculationRequest 
 
     // Only nodes that reach the target hold anything in it, so the system is solved over them
     // alone; the same set prunes the chain search.
-    const OwnerGraph graph(scheme);
     const UpstreamShares upstream = upstreamShares(graph, target);
 
     std::vector<size_t> order;

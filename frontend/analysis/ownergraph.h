@@ -1,14 +1,19 @@
 #pragma once
 
+#include "componentsearch.h"
+#include "nodeidlists.h"
+
 #include <model/scheme.h>
 
+#include <optional>
 #include <vector>
 
 namespace Tenuro::Analysis {
 
-// Ownership links of a scheme as index arrays. A node's index is its position in the scheme's node
-// order; links whose ends name no node are left out. Both directions keep the scheme's edge order,
-// so parallel links stay separate entries and the owned lists come out as owned() gives them.
+// Ownership links of a scheme as index arrays, the one structure every analysis walks. A node's
+// index is its position in the scheme's node order; links whose ends name no node are left out.
+// Both directions keep the scheme's edge order, so parallel links stay separate entries (a link to
+// itself lists the node under itself) and the owned lists come out as owned() gives them.
 class OwnerGraph
 {
 public:
@@ -23,6 +28,13 @@ public:
     int outBegin(int i) const { return m_outOffsets[size_t(i)]; }
     int outEnd(int i) const { return m_outOffsets[size_t(i) + 1]; }
     int outTarget(int k) const { return m_outTargets[size_t(k)]; }
+    const Model::Edge &outEdge(int k) const { return *m_outEdges[size_t(k)]; }
+    // The links leaving each node as a compressed-row graph.
+    IndexGraph outGraph() const { return {m_outOffsets, m_outTargets}; }
+    // The links reaching each node, by their owners.
+    IndexGraph inGraph() const { return {m_inOffsets, m_inSources}; }
+    // Ids of the nodes i owns, one per link.
+    std::vector<Model::NodeId> ownedOf(int i) const;
     int inBegin(int i) const { return m_inOffsets[size_t(i)]; }
     int inEnd(int i) const { return m_inOffsets[size_t(i) + 1]; }
     int inSource(int k) const { return m_inSources[size_t(k)]; }
@@ -38,10 +50,19 @@ private:
     int m_size = 0;
     std::vector<int> m_outOffsets;
     std::vector<int> m_outTargets;
+    std::vector<const Model::Edge *> m_outEdges;
     std::vector<int> m_inOffsets;
     std::vector<int> m_inSources;
     std::vector<double> m_inFractions;
 };
+
+// The first directed cycle a three-colour depth-first search meets (roots in scheme order,
+// successors in link order), as node ids whose last entry repeats the first; nothing when the
+// links hold no cycle.
+std::optional<std::vector<Model::NodeId>> findCycleDirected(const OwnerGraph &graph);
+
+// Strongly connected components of the ownership links, each a list of node ids.
+NodeIdLists kosarajuSCCs(const OwnerGraph &graph);
 
 // The share a link contributes to the calculation, as a fraction: a missing or non-numeric share
 // counts as 0, anything else is limited to 0..100 %.

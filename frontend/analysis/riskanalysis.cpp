@@ -1,6 +1,6 @@
 #include "riskanalysis.h"
 
-#include "owneradjacency.h"
+#include "ownergraph.h"
 
 #include <model/values.h>
 
@@ -56,6 +56,12 @@ bool isNominalShare(const Model::Edge &edge)
 
 RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
 {
+    return computeRiskAnalysis(OwnerGraph(scheme));
+}
+
+RiskReport computeRiskAnalysis(const OwnerGraph &graph)
+{
+    const Model::Scheme &scheme = graph.scheme();
     RiskReport report;
     const bool anyOwnerLink = std::any_of(scheme.edges().begin(), scheme.edges().end(),
                                           [](const Model::Edge &e) { return e.isOwner; });
@@ -68,11 +74,10 @@ RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
         return report;
     }
 
-    const OwnerAdjacency adj = buildOwnerAdj(scheme);
-    const std::optional<std::vector<Model::NodeId>> cycle = findCycleDirected(adj);
+    const std::optional<std::vector<Model::NodeId>> cycle = findCycleDirected(graph);
     int cyclicComponents = 0;
     qsizetype largest = 0;
-    for (const auto component : kosarajuSCCs(adj)) {
+    for (const auto component : kosarajuSCCs(graph)) {
         if (component.size() >= 2) {
             ++cyclicComponents;
             largest = std::max(largest, qsizetype(component.size()));
@@ -80,45 +85,46 @@ RiskReport computeRiskAnalysis(const Model::Scheme &scheme)
     }
 
     // Split links, per owner and in all; nominal holders. Every ownership link is an entry of
-    // the adjacency under its owner.
-    const int n = int(adj.nodes.size());
+    // the graph under its owner.
+    const int n = graph.size();
     int splitLinks = 0;
     int multiSplitOwners = 0;
     int nominalHolders = 0;
     for (int v = 0; v < n; ++v) {
-        const int begin = adj.offsets[size_t(v)];
-        const int end = adj.offsets[size_t(v) + 1];
+        const int begin = graph.outBegin(v);
+        const int end = graph.outEnd(v);
         int splits = 0;
         for (int k = begin; k < end; ++k) {
-            if (isSplitShare(*adj.links[size_t(k)]))
+            if (isSplitShare(graph.outEdge(k)))
                 ++splits;
         }
         splitLinks += splits;
         if (splits >= 2)
             ++multiSplitOwners;
-        if (end - begin == 1 && isNominalShare(*adj.links[size_t(begin)])
+        if (end - begin == 1 && isNominalShare(graph.outEdge(begin))
             && Model::isPerson(scheme.nodes()[size_t(v)]))
             ++nominalHolders;
     }
 
     // Cross pairs: each node's distinct owned nodes, sorted, so that the reverse direction of a
     // pair is a binary search; a pair counts once, from its lower index.
-    std::vector<int> distinct(adj.targets);
+    const IndexGraph out = graph.outGraph();
+    std::vector<int> distinct(out.targets.begin(), out.targets.end());
     std::vector<int> distinctEnd(size_t(n), 0);
     for (int v = 0; v < n; ++v) {
-        const auto first = distinct.begin() + adj.offsets[size_t(v)];
-        const auto last = distinct.begin() + adj.offsets[size_t(v) + 1];
+        const auto first = distinct.begin() + graph.outBegin(v);
+        const auto last = distinct.begin() + graph.outEnd(v);
         std::sort(first, last);
         distinctEnd[size_t(v)] = int(std::unique(first, last) - distinct.begin());
     }
     const auto holds = [&](int owner, int owned) {
-        const auto first = distinct.begin() + adj.offsets[size_t(owner)];
+        const auto first = distinct.begin() + graph.outBegin(owner);
         const auto last = distinct.begin() + distinctEnd[size_t(owner)];
         return std::binary_search(first, last, owned);
     };
     int crossPairs = 0;
     for (int v = 0; v < n; ++v) {
-        for (int k = adj.offsets[size_t(v)]; k < distinctEnd[size_t(v)]; ++k) {
+        for (int k = graph.outBegin(v); k < distinctEnd[size_t(v)]; ++k) {
             const int w = distinct[size_t(k)];
             if (w > v && holds(w, v))
                 ++crossPairs;

@@ -8,9 +8,12 @@
 
 namespace Tenuro::Analysis {
 
+class OwnerGraph;
+
 // The four structural checks over the ownership links: closed cycles, shares split just below
 // 25 %, possible nominal holdings, cross-holdings. Independent of the chosen source and target.
 RiskReport computeRiskAnalysis(const Model::Scheme &scheme);
+RiskReport computeRiskAnalysis(const OwnerGraph &graph);
 
 // "none", "low", "med" or "high".
 QString riskLevelKey(RiskLevel level);

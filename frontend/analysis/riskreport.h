@@ -17,6 +17,8 @@ struct RiskAlert
     QString description;  // the all-clear box's muted text, the empty-state box's only text
     QString risks;        // warnings only
     QString legalComment; // the cycle warning only
+
+    bool operator==(const RiskAlert &) const = default;
 };
 
 struct RiskLevels

@@ -7,6 +7,7 @@
 #include <analysis/chains.h>
 #include <analysis/chainshares.h>
 #include <analysis/collect.h>
+#include <analysis/ownergraph.h>
 #include <analysis/ownershiprule.h>
 #include <analysis/riskanalysis.h>
 #include <model/values.h>
@@ -192,7 +193,9 @@ void CalculationPanel::showChoices(const QString &source, const QString &target,
 void CalculationPanel::recompute(const Analysis::CalculationRequest &request)
 {
     const int remembered = m_chains.activePath;
-    m_result = Analysis::collect(m_scheme, request);
+    // One set of owner arrays serves the calculation and the structure checks.
+    const Analysis::OwnerGraph graph(m_scheme);
+    m_result = Analysis::collect(graph, request);
     ++m_serial;
     m_chains.pathsData = m_result.paths.toVectors();
     const Analysis::ChainShares shares(m_scheme);
@@ -210,7 +213,7 @@ void CalculationPanel::recompute(const Analysis::CalculationRequest &request)
     renderPaths();
     updatePathToggleUI();
     renderOwnershipErrors();
-    m_risk->renderRiskAnalysis(Analysis::computeRiskAnalysis(m_scheme));
+    m_risk->renderRiskAnalysis(Analysis::computeRiskAnalysis(graph));
 }
 
 void CalculationPanel::summary(const Analysis::CalculationResult &d)

@@ -6,6 +6,12 @@ namespace Tenuro::Panels {
 
 void CardListModel::setCards(std::vector<Card> cards)
 {
+    // A refresh mostly hands over the same cards again; a reset would make the view lay out and
+    // repaint every row for nothing.
+    if (cards == m_cards) {
+        setActiveRow(-1);
+        return;
+    }
     beginResetModel();
     m_cards = std::move(cards);
     m_made.clear();

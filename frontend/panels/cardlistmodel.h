@@ -22,6 +22,8 @@ struct Card
     QStringList notes;  // further muted lines, wrapped
     double bar = -1;    // share bar, percent 0..100; negative: no bar
     Model::NodeId nodeId = 0;
+
+    bool operator==(const Card &) const = default;
 };
 
 // The cards of one list, shown by a CardList. Rebuilt whole; rows are cheap values, not widgets,

@@ -103,13 +103,18 @@ RiskPanel::RiskPanel(QWidget *parent)
 
 void RiskPanel::renderRiskAnalysis(const Analysis::RiskReport &report)
 {
-    for (QFrame *box : std::as_const(m_boxes))
-        delete box;
-    m_boxes.clear();
-    for (const Analysis::RiskAlert &alert : report.alerts) {
-        QFrame *box = alertBox(alert, this);
-        m_alerts->addWidget(box);
-        m_boxes.append(box);
+    // New boxes make the whole side column lay out its wrapped texts again, so they are only
+    // rebuilt when the alerts change; most refreshes leave them as they are.
+    if (report.alerts != m_shown) {
+        for (QFrame *box : std::as_const(m_boxes))
+            delete box;
+        m_boxes.clear();
+        for (const Analysis::RiskAlert &alert : report.alerts) {
+            QFrame *box = alertBox(alert, this);
+            m_alerts->addWidget(box);
+            m_boxes.append(box);
+        }
+        m_shown = report.alerts;
     }
     const std::array<Analysis::RiskLevel, 4> levels{report.levels.cycle, report.levels.split,
                                                     report.levels.nominal, report.levels.cross};

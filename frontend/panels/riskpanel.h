@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -33,6 +34,7 @@ public:
 private:
     QVBoxLayout *m_alerts;
     QList<QFrame *> m_boxes;
+    std::vector<Analysis::RiskAlert> m_shown; // the alerts behind m_boxes
     std::array<QLabel *, 12> m_cells{};
     QLabel *m_note;
 };

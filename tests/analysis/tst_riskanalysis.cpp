@@ -1,6 +1,6 @@
 #include "testschemes.h"
 
-#include <analysis/owneradjacency.h>
+#include <analysis/ownergraph.h>
 #include <analysis/riskanalysis.h>
 
 #include <QTest>
@@ -212,17 +212,17 @@ void tst_RiskAnalysis::cycleSearchFollowsSchemeAndEdgeOrder()
     // From A the search enters B, then follows B's links in edge order: B→C comes before B→A.
     const auto s
         = scheme(QStringLiteral("A, B, C"), QStringLiteral("A>B 30, B>C 30, C>B 30, B>A 30"));
-    const auto adj = Analysis::buildOwnerAdj(*s);
-    QCOMPARE(adj.ownedOf(1), (std::vector<NodeId>{3, 1}));
-    QCOMPARE(Analysis::findCycleDirected(adj), (std::optional(std::vector<NodeId>{2, 3, 2})));
+    const Analysis::OwnerGraph graph(*s);
+    QCOMPARE(graph.ownedOf(1), (std::vector<NodeId>{3, 1}));
+    QCOMPARE(Analysis::findCycleDirected(graph), (std::optional(std::vector<NodeId>{2, 3, 2})));
     // Scheme order decides where the search starts.
     const auto later
         = scheme(QStringLiteral("3:C, 1:A, 2:B"), QStringLiteral("A>B 30, B>C 30, C>B 30, B>A 30"));
-    QCOMPARE(Analysis::findCycleDirected(Analysis::buildOwnerAdj(*later)),
+    QCOMPARE(Analysis::findCycleDirected(Analysis::OwnerGraph(*later)),
              (std::optional(std::vector<NodeId>{3, 2, 3})));
     const auto acyclic
         = scheme(QStringLiteral("A, B, C"), QStringLiteral("A>B 30, A>C 30, B>C 30"));
-    QVERIFY(!Analysis::findCycleDirected(Analysis::buildOwnerAdj(*acyclic)));
+    QVERIFY(!Analysis::findCycleDirected(Analysis::OwnerGraph(*acyclic)));
 }
 
 void tst_RiskAnalysis::components()
@@ -230,7 +230,7 @@ void tst_RiskAnalysis::components()
     const auto s = scheme(QStringLiteral("A, B, C, D, E"),
                           QStringLiteral("A>B 10, B>C 10, C>A 10, C>D 10, D>E 10, E>D 10, E>E 5"));
     QList<QList<NodeId>> groups;
-    for (const auto component : Analysis::kosarajuSCCs(Analysis::buildOwnerAdj(*s))) {
+    for (const auto component : Analysis::kosarajuSCCs(Analysis::OwnerGraph(*s))) {
         QList<NodeId> ids(component.begin(), component.end());
         std::sort(ids.begin(), ids.end());
         groups << ids;
@@ -255,7 +255,7 @@ void tst_RiskAnalysis::longRingDoesNotExhaustTheStack()
     s.loadDocument(doc);
     const Analysis::RiskReport report = Analysis::computeRiskAnalysis(s);
     QCOMPARE(Analysis::riskLevelKey(report.levels.cycle), QStringLiteral("high"));
-    const auto cycle = Analysis::findCycleDirected(Analysis::buildOwnerAdj(s));
+    const auto cycle = Analysis::findCycleDirected(Analysis::OwnerGraph(s));
     QVERIFY(cycle);
     QCOMPARE(cycle->size(), size_t(n + 1));
 }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,6 +97,7 @@ private slots:
     void markupInNamesShowsAsText();
     void crossHoldingShowsAlertAndMatrix();
     void conflictBox();
+    void refreshKeepsUnchangedListsAndBoxes();
     void treeClicksAndButtons();
     void treeSections_data();
     void treeSections();
@@ -575,6 +577,38 @@ void tst_Panels::conflictBox()
     QVERIFY(texts.contains(s("Исправьте связи владения в диалоге связи.")));
     load(R"({"nodes":[],"edges":[],"nextId":1})");
     QVERIFY(calc()->conflictBox()->isHidden());
+}
+
+void tst_Panels::refreshKeepsUnchangedListsAndBoxes()
+{
+    clickDemo();
+    Panels::CalculationPanel *p = calc();
+    QListView *view = p->chainList()->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(p->chainList()->model()->index(1)).center());
+    const QPointer<QFrame> allClear = p->riskPanel()->alertBoxes().first();
+    const QStringList holders = holderLines(p->holderList());
+    QSignalSpy holdersReset(p->holderList()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy chainsReset(p->chainList()->model(), &QAbstractItemModel::modelReset);
+
+    // A refresh that changes nothing leaves the lists and the boxes as they are.
+    m_window->session().after(true);
+    QCOMPARE(holdersReset.count(), 0);
+    QCOMPARE(chainsReset.count(), 0);
+    QCOMPARE(p->chainList()->model()->activeRow(), 1);
+    QCOMPARE(p->riskPanel()->alertBoxes(), QList<QFrame *>{allClear.data()});
+    QCOMPARE(holderLines(p->holderList()), holders);
+
+    // The target taking 10 % of АО Бета Актив closes a cycle: boxes and shares follow.
+    addLink(QStringLiteral("6"), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("10"));
+    QVERIFY(allClear.isNull());
+    QStringList headings;
+    for (QFrame *box : p->riskPanel()->alertBoxes())
+        headings << box->findChildren<QLabel *>().first()->text();
+    QCOMPARE(headings, strings({"⚠ Обнаружена замкнутая структура владения",
+                                "⚠ Обнаружено перекрёстное владение"}));
+    QCOMPARE(holdersReset.count(), 1);
+    QVERIFY(holderLines(p->holderList()) != holders);
 }
 
 void tst_Panels::treeClicksAndButtons()

@@ -3,6 +3,7 @@
 #include <analysis/chains.h>
 #include <analysis/chainshares.h>
 #include <analysis/collect.h>
+#include <analysis/ownergraph.h>
 #include <analysis/ownershiprule.h>
 #include <analysis/riskanalysis.h>
 
@@ -49,7 +50,8 @@ Json riskJson(const RiskReport &report)
 
 Json analyzeReport(const Model::Scheme &scheme, const CalculationRequest &request)
 {
-    const CalculationResult result = collect(scheme, request);
+    const OwnerGraph graph(scheme);
+    const CalculationResult result = collect(graph, request);
 
     Json out = Json::object();
     out["source"] = idOrNull(result.s);
@@ -90,7 +92,7 @@ Json analyzeReport(const Model::Scheme &scheme, const CalculationRequest &reques
         conflicts.push_back(std::move(entry));
     }
     out["conflicts"] = std::move(conflicts);
-    out["risk"] = riskJson(computeRiskAnalysis(scheme));
+    out["risk"] = riskJson(computeRiskAnalysis(graph));
     return out;
 }
 
