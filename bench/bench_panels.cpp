@@ -121,7 +121,8 @@ void BM_RefreshStep(benchmark::State &state)
     benchApplication();
     Window w(6000);
     Shell::EditorSession &session = w.window->session();
-    session.load(largeDocument(1000, 3000), false);
+    const int nodes = int(state.range(1));
+    session.load(largeDocument(nodes, nodes >= 10000 ? 2 * nodes : 3 * nodes), false);
     chooseDeepPair(session);
     QCoreApplication::processEvents();
     const Shell::RefreshSteps &steps = session.steps();
@@ -134,7 +135,9 @@ void BM_RefreshStep(benchmark::State &state)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_RefreshStep)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshStep)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {1000, 10000}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RenderLib(benchmark::State &state)
 {
