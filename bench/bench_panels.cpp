@@ -115,6 +115,29 @@ void BM_Refresh(benchmark::State &state)
 }
 BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same pipeline after an edit: one node moved (as at the end of a drag), so its links are
+// routed and drawn anew.
+void BM_RefreshAfterMove(benchmark::State &state)
+{
+    benchApplication();
+    const int nodes = int(state.range(0));
+    Window w(6000);
+    Shell::EditorSession &session = w.window->session();
+    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    chooseDeepPair(session);
+    QCoreApplication::processEvents();
+    const Model::NodeId moved = session.scheme().nodes()[size_t(nodes / 2 + 20)].id;
+    double shift = 8;
+    for (auto _ : state) {
+        session.scheme().node(moved)->x += shift;
+        shift = -shift;
+        w.window->schemeCanvas()->updNode(moved);
+        session.after(true);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshAfterMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // One step of the pipeline at a time, to see where a refresh spends its frame.
 void BM_RefreshStep(benchmark::State &state)
 {

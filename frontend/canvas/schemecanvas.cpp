@@ -185,9 +185,8 @@ void SchemeCanvas::allEdges()
         const NodeCard *card = m_nodeLayer->card(node.id);
         return card && card->drawsContentOf(node) ? card->cardRefH() : -1.0;
     });
-    // Once for all lines and labels.
-    m_edgeLayer->updateAll();
-    m_labelLayer->updateAll();
+    // Lines and labels ask for their own repaint when their drawing changed (the layers merge
+    // many such requests into one), so a refresh that changes nothing repaints nothing.
     // The layers hold the drawings in the scheme's order; the index is for a scheme whose order
     // changed behind their back.
     const auto &lines = m_edgeLayer->lines();
