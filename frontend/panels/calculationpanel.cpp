@@ -2,6 +2,7 @@
 
 #include "cardlist.h"
 #include "nodechoicemodel.h"
+#include "plainlabel.h"
 #include "riskpanel.h"
 
 #include <analysis/chains.h>
@@ -23,15 +24,6 @@
 namespace Tenuro::Panels {
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent, const char *role = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (role)
-        label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
 
 void restyle(QWidget *w)
 {
@@ -64,15 +56,16 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     auto *conflictColumn = new QVBoxLayout(m_conflicts);
     conflictColumn->setContentsMargins(14, 12, 14, 12);
     conflictColumn->setSpacing(6);
-    m_conflictLines = plainLabel(QString(), m_conflicts);
+    m_conflictLines = plainLabel(QString(), nullptr, m_conflicts, false);
     m_conflictLines->setWordWrap(true);
     conflictColumn->addWidget(m_conflictLines);
-    conflictColumn->addWidget(plainLabel(Analysis::ownershipConflictHint(), m_conflicts, "muted"));
+    conflictColumn->addWidget(
+        plainLabel(Analysis::ownershipConflictHint(), "muted", m_conflicts, false));
     m_conflicts->hide();
     bodies.calculation->addWidget(m_conflicts);
 
     const auto field = [&](const QString &caption, const QString &name) {
-        QLabel *label = plainLabel(caption, calc, "fieldLabel");
+        QLabel *label = plainLabel(caption, "fieldLabel", calc, false);
         auto *list = new QComboBox(calc);
         list->setObjectName(name);
         list->setAccessibleName(caption);
@@ -108,8 +101,8 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     summaryColumn->setContentsMargins(16, 14, 16, 14);
     summaryColumn->setSpacing(8);
     const QString shareCaption = QStringLiteral("Итоговая доля источника");
-    summaryColumn->addWidget(plainLabel(shareCaption, summaryBox, "muted"));
-    m_share = plainLabel(QStringLiteral("0%"), summaryBox, "bigShare");
+    summaryColumn->addWidget(plainLabel(shareCaption, "muted", summaryBox, false));
+    m_share = plainLabel(QStringLiteral("0%"), "bigShare", summaryBox, false);
     m_share->setObjectName(QStringLiteral("sourceShare"));
     QFont big = m_share->font();
     big.setPixelSize(34);
@@ -117,7 +110,7 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     m_share->setFont(big);
     setCaptioned(m_share, shareCaption, QStringLiteral("0%"));
     summaryColumn->addWidget(m_share);
-    m_badge = plainLabel(QString(), summaryBox, "badge");
+    m_badge = plainLabel(QString(), "badge", summaryBox, false);
     m_badge->setObjectName(QStringLiteral("resultBadge"));
     summaryColumn->addWidget(m_badge, 0, Qt::AlignLeft);
     const auto row = [&](const QString &caption, const QString &name) {
@@ -125,8 +118,8 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
         line->setProperty("role", QStringLiteral("summaryRow"));
         auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, 2, 0, 2);
-        h->addWidget(plainLabel(caption, line, "muted"));
-        QLabel *value = plainLabel(QString(), line);
+        h->addWidget(plainLabel(caption, "muted", line, false));
+        QLabel *value = plainLabel(QString(), nullptr, line, false);
         value->setObjectName(name);
         value->setWordWrap(true);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -147,7 +140,7 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     bodies.results->addWidget(m_holders);
 
     QWidget *chainsParent = bodies.chains->parentWidget();
-    m_cutNote = plainLabel(QString(), chainsParent, "muted");
+    m_cutNote = plainLabel(QString(), "muted", chainsParent, false);
     m_cutNote->setObjectName(QStringLiteral("chainsCutNote"));
     m_cutNote->setWordWrap(true);
     m_cutNote->hide();

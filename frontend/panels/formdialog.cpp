@@ -1,6 +1,7 @@
 #include "formdialog.h"
 
 #include "fieldcontrols.h"
+#include "plainlabel.h"
 
 #include "themes/appfonts.h"
 
@@ -17,15 +18,6 @@
 namespace Tenuro::Panels {
 
 namespace {
-
-QLabel *plainLabel(const QString &text, const char *role, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
 
 QPushButton *button(const QString &text, const char *look, QWidget *parent)
 {

@@ -1,6 +1,7 @@
 #include "riskpanel.h"
 
 #include "cardlist.h"
+#include "plainlabel.h"
 
 #include <analysis/riskanalysis.h>
 
@@ -12,16 +13,6 @@
 namespace Tenuro::Panels {
 
 namespace {
-
-QLabel *plainLabel(const QString &text, const char *role, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (role)
-        label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
 
 QFrame *alertBox(const Analysis::RiskAlert &alert, QWidget *parent)
 {

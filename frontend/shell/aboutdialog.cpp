@@ -10,23 +10,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <panels/plainlabel.h>
+
 #include <QVBoxLayout>
 
 namespace Tenuro::Shell {
 
-namespace {
-
-QLabel *plainLabel(const QString &text, const char *role, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (role)
-        label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
-
-} // namespace
+namespace {} // namespace
 
 AboutDialog::AboutDialog(QWidget *host)
     : OverlayLayer(host, 0.55, MAX_WIDTH)
@@ -35,13 +25,15 @@ AboutDialog::AboutDialog(QWidget *host)
     auto *column = new QVBoxLayout(card());
     column->setContentsMargins(28, 24, 28, 22);
     column->setSpacing(8);
-    QLabel *title = plainLabel(QStringLiteral("О программе"), "dialogTitle", card());
+    QLabel *title = Panels::plainLabel(QStringLiteral("О программе"), "dialogTitle", card());
     title->setObjectName(QStringLiteral("aboutTitle"));
     column->addWidget(title);
-    column->addWidget(plainLabel(QStringLiteral("Функции приложения."), "dialogSub", card()));
+    column->addWidget(
+        Panels::plainLabel(QStringLiteral("Функции приложения."), "dialogSub", card()));
     column->addSpacing(8);
 
-    column->addWidget(plainLabel(QStringLiteral("Что умеет программа"), "sectionHeading", card()));
+    column->addWidget(
+        Panels::plainLabel(QStringLiteral("Что умеет программа"), "sectionHeading", card()));
     static const char16_t *const features[] = {
         u"Построение схем владения с компаниями и физлицами.",
         u"Добавление/редактирование связей владения и ЕИО.",
@@ -53,11 +45,11 @@ AboutDialog::AboutDialog(QWidget *host)
     for (const char16_t *feature : features) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        QLabel *bullet = plainLabel(QStringLiteral("•"), "muted", card());
+        QLabel *bullet = Panels::plainLabel(QStringLiteral("•"), "muted", card());
         bullet->setAccessibleName(QString()); // decoration only
         bullet->setAlignment(Qt::AlignTop);
         bullet->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        QLabel *item = plainLabel(QString::fromUtf16(feature), nullptr, card());
+        QLabel *item = Panels::plainLabel(QString::fromUtf16(feature), nullptr, card());
         item->setObjectName(QStringLiteral("aboutFeature"));
         m_items << item;
         row->addWidget(bullet);
@@ -66,7 +58,7 @@ AboutDialog::AboutDialog(QWidget *host)
     }
     column->addSpacing(10);
 
-    column->addWidget(plainLabel(QStringLiteral("Обновления"), "sectionHeading", card()));
+    column->addWidget(Panels::plainLabel(QStringLiteral("Обновления"), "sectionHeading", card()));
     auto *checkRow = new QHBoxLayout;
     m_check = new QPushButton(QStringLiteral("Проверить обновления"), card());
     m_check->setObjectName(QStringLiteral("checkUpdatesButton"));
@@ -80,10 +72,10 @@ AboutDialog::AboutDialog(QWidget *host)
     auto *resultColumn = new QVBoxLayout(m_resultPanel);
     resultColumn->setContentsMargins(0, 0, 0, 0);
     resultColumn->setSpacing(8);
-    m_result = plainLabel(QString(), "muted", m_resultPanel);
+    m_result = Panels::plainLabel(QString(), "muted", m_resultPanel);
     m_result->setObjectName(QStringLiteral("updateResult"));
     resultColumn->addWidget(m_result);
-    m_changelog = plainLabel(QString(), "muted", m_resultPanel);
+    m_changelog = Panels::plainLabel(QString(), "muted", m_resultPanel);
     m_changelog->setObjectName(QStringLiteral("updateChangelog"));
     resultColumn->addWidget(m_changelog);
     auto *downloadRow = new QHBoxLayout;
