@@ -162,18 +162,27 @@ BENCHMARK(BM_RefreshStep)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {1000, 10000}})
     ->Unit(benchmark::kMillisecond);
 
+// The participants list rebuilt after a rename (a refresh that changes no node's texts leaves
+// the list alone).
 void BM_RenderLib(benchmark::State &state)
 {
     benchApplication();
     Window w(6000);
-    w.window->session().load(largeDocument(int(state.range(0)), 0), false);
+    Shell::EditorSession &session = w.window->session();
+    session.load(largeDocument(int(state.range(0)), 0), false);
     QCoreApplication::processEvents();
+    Model::Scheme &scheme = session.scheme();
+    Model::Node &renamed = *scheme.node(scheme.nodes()[size_t(state.range(0) / 2)].id);
+    const QString name = renamed.name;
+    bool flip = false;
     for (auto _ : state) {
+        renamed.name = flip ? name : QStringLiteral("АО «Переименованный участник»");
+        flip = !flip;
         w.window->schemePanels()->renderLib();
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_RenderLib)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderLib)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Everyone holds 0.3 % of everyone: choosing the pair enumerates until the chain list is cut.
 void BM_DenseChoice(benchmark::State &state)

@@ -18,6 +18,8 @@ struct CalculationRequest
     std::optional<Model::NodeId> source;
     std::optional<Model::NodeId> target;
     bool onlyPersons = false;
+
+    bool operator==(const CalculationRequest &) const = default;
 };
 
 struct HolderEntry

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,40 @@ QSize CardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     return QSize(w + 2 * PAD, h);
 }
 
+// Antialiased rounded frames are costly to fill; all cards of a list share a few looks.
+QPixmap CardDelegate::frame(QSize size, qreal dpr, bool active, bool hovered) const
+{
+    const Themes::AppTheme &t = *m_theme;
+    const QString key = QStringLiteral("tenuro-card/%1/%2x%3@%4/%5%6")
+                            .arg(t.key)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dpr)
+                            .arg(int(active))
+                            .arg(int(hovered));
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap((QSizeF(size) * dpr).toSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(3.5, 0.5, -3.5, -0.5);
+    if (active) {
+        painter.setPen(QPen(Themes::Fixed::rgba(56, 189, 248, 0.2), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(-1.5, 0, 1.5, 0), Themes::RADIUS_MD + 1,
+                                Themes::RADIUS_MD + 1);
+    }
+    painter.setBrush(t.resultItem.isValid() ? t.resultItem : t.inputBg);
+    painter.setPen(QPen(active || hovered ? t.accent : t.cardBorder, 1));
+    painter.drawRoundedRect(box, Themes::RADIUS_MD, Themes::RADIUS_MD);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
@@ -100,17 +135,9 @@ void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
-    const QRectF box = QRectF(option.rect).adjusted(3.5, 0.5, -3.5, -0.5);
-    if (active) {
-        painter->setPen(QPen(Themes::Fixed::rgba(56, 189, 248, 0.2), 3));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(box.adjusted(-1.5, 0, 1.5, 0), Themes::RADIUS_MD + 1,
-                                 Themes::RADIUS_MD + 1);
-    }
-    QColor fill = t.resultItem.isValid() ? t.resultItem : t.inputBg;
-    painter->setBrush(fill);
-    painter->setPen(QPen(active || hovered ? t.accent : t.cardBorder, 1));
-    painter->drawRoundedRect(box, Themes::RADIUS_MD, Themes::RADIUS_MD);
+    painter->drawPixmap(
+        option.rect.topLeft(),
+        frame(option.rect.size(), painter->device()->devicePixelRatioF(), active, hovered));
 
     const QFont font = option.font;
     const QFont bold = boldOf(font);

@@ -30,6 +30,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    QPixmap frame(QSize size, qreal dpr, bool active, bool hovered) const;
+
     const Themes::AppTheme *m_theme;
     bool m_wrapNotes = true;
 };

@@ -43,8 +43,6 @@ CardList::CardList(const QString &accessibleName, bool wrapNotes, QWidget *paren
     m_view->setUniformItemSizes(!wrapNotes);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->viewport()->setAutoFillBackground(false);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"
-                                         " QListView::item { background: transparent; }"));
     column->addWidget(m_empty);
     column->addWidget(m_view);
     m_view->hide();

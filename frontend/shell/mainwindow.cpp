@@ -60,9 +60,11 @@ const QString &styleSheetFor(const Themes::AppTheme &theme)
 MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
-    , m_background(std::make_unique<Themes::AppBackgroundCache>())
+    , m_background(std::make_unique<Themes::AppBackgroundCache>(true))
 {
     setObjectName(QStringLiteral("mainWindow"));
+    // The background picture covers the whole window: no system fill underneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     Themes::loadAppFonts();
     setFont(Themes::interfaceFont(14));
     if (!store) {
@@ -162,7 +164,6 @@ void MainWindow::buildContent()
 
     auto *content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("content"));
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -181,6 +182,9 @@ void MainWindow::buildContent()
     m_columns->addWidget(m_side, 0);
     column->addWidget(mainArea, 1);
     m_scroll->setWidget(content);
+    // No fill of their own (setWidget turns one on): every repaint of a panel would first blend
+    // a transparent fill over the whole region, once per container.
+    content->setAutoFillBackground(false);
 }
 
 void MainWindow::connectHeader()

@@ -47,21 +47,18 @@ SchemePanels::SchemePanels(MainWindow &window)
     m_actions->after = [&session] { session.after(true); };
 
     RefreshSteps &steps = session.steps();
-    steps.combos = [this, &session] { m_calc->combos(session.source(), session.target()); };
+    steps.combos = [this, &session] {
+        m_revisions.update(session.scheme());
+        if (m_choicesNodes != m_revisions.nodes()) {
+            m_choicesNodes = m_revisions.nodes();
+            m_calc->combos(session.source(), session.target());
+        } else {
+            m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
+        }
+    };
     steps.renderLib = [this] { renderLib(); };
     steps.renderTree = [this, &session] { m_tree->renderTree(session.scheme()); };
-    steps.recompute = [this, &session] {
-        Analysis::CalculationRequest request;
-        bool ok = false;
-        if (const Model::NodeId s = session.source().toLongLong(&ok); ok)
-            request.source = s;
-        if (const Model::NodeId t = session.target().toLongLong(&ok); ok)
-            request.target = t;
-        request.onlyPersons = session.onlyPersons();
-        // The lists follow choices made elsewhere than in them (start-up, the demo, a deleted node).
-        m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
-        m_calc->recompute(request);
-    };
+    steps.recompute = [this] { recompute(); };
 
     connect(m_calc, &Panels::CalculationPanel::sourceChosen, &session, &EditorSession::setSource);
     connect(m_calc, &Panels::CalculationPanel::targetChosen, &session, &EditorSession::setTarget);
@@ -116,7 +113,12 @@ SchemePanels::SchemePanels(MainWindow &window)
 
 void SchemePanels::renderLib()
 {
+    // Also called on every pointer move of a drag: the list does not depend on positions.
     const Model::Scheme &scheme = m_window.session().scheme();
+    m_revisions.update(scheme);
+    if (m_libNodes == m_revisions.nodes())
+        return;
+    m_libNodes = m_revisions.nodes();
     if (scheme.nodes().empty()) {
         m_lib->showEmpty(
             QStringLiteral("Пока нет узлов. Добавьте компанию или физлицо, чтобы начать работу."));
@@ -146,6 +148,27 @@ void SchemePanels::renderLib()
         c.nodeId = n.id;
         return c;
     });
+}
+
+void SchemePanels::recompute()
+{
+    EditorSession &session = m_window.session();
+    CalculationInput input;
+    bool ok = false;
+    if (const Model::NodeId s = session.source().toLongLong(&ok); ok)
+        input.request.source = s;
+    if (const Model::NodeId t = session.target().toLongLong(&ok); ok)
+        input.request.target = t;
+    input.request.onlyPersons = session.onlyPersons();
+    // The lists follow choices made elsewhere than in them (start-up, the demo, a deleted node).
+    m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
+    m_revisions.update(session.scheme());
+    input.nodes = m_revisions.nodes();
+    input.links = m_revisions.links();
+    if (m_calculated == input)
+        return;
+    m_calculated = input;
+    m_calc->recompute(input.request);
 }
 
 void SchemePanels::sample()

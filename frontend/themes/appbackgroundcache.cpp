@@ -24,7 +24,7 @@ void AppBackgroundCache::draw(QPainter &painter, const QWidget *widget, const QS
         hit->key = themeKey;
         hit->picture = QPixmap(pixels);
         hit->picture.setDevicePixelRatio(dpr);
-        hit->picture.fill(Qt::transparent);
+        hit->picture.fill(m_opaque ? Qt::black : Qt::transparent);
         QPainter p(&hit->picture);
         paint(p, QRectF(QPointF(0, 0), QSizeF(widget->size())));
     } else if (hit != &m_entries[0]) {

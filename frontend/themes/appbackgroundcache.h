@@ -18,6 +18,12 @@ class AppBackgroundCache
 public:
     using Paint = std::function<void(QPainter &painter, const QRectF &rect)>;
 
+    // An opaque background covers every pixel: its picture has no alpha channel, so drawing it
+    // is a plain copy rather than a blend.
+    explicit AppBackgroundCache(bool opaque = false)
+        : m_opaque(opaque)
+    {}
+
     // Draws the cached picture for `themeKey` at `size`, painting it first if needed.
     void draw(QPainter &painter, const QWidget *widget, const QString &themeKey,
               const Paint &paint);
@@ -29,6 +35,7 @@ private:
         QPixmap picture;
     };
     Entry m_entries[2];
+    bool m_opaque;
 };
 
 } // namespace Tenuro::Themes

@@ -32,8 +32,10 @@ QString appStyleSheet(const AppTheme &t)
     QString s;
     // No font in any rule: fonts are set once in code (appfonts.h, applyRoleFonts), so a theme
     // switch does not re-shape every text. Ordinary text colour comes from the window's palette.
+    // The containers under the panels paint nothing (a background rule here, even a transparent
+    // one, would fill every repainted region once per container).
     s += QStringLiteral("#contentScroll, #content, #mainArea, #sideColumn, #canvasColumn"
-                        " { background: transparent; border: none; color: %1; }\n")
+                        " { color: %1; }\n")
              .arg(text);
     s += QStringLiteral(
         "QAbstractScrollArea[drawingArea=\"true\"] { background: transparent; border: none; }\n");

@@ -1,5 +1,6 @@
 #include "fakehost.h"
 
+#include "canvas/schemecanvas.h"
 #include "model/json.h"
 #include "panels/calculationpanel.h"
 #include "panels/cardlist.h"
@@ -98,6 +99,7 @@ private slots:
     void crossHoldingShowsAlertAndMatrix();
     void conflictBox();
     void refreshKeepsUnchangedListsAndBoxes();
+    void moveLeavesPanelsRenameRebuilds();
     void treeClicksAndButtons();
     void treeSections_data();
     void treeSections();
@@ -609,6 +611,35 @@ void tst_Panels::refreshKeepsUnchangedListsAndBoxes()
                                 "⚠ Обнаружено перекрёстное владение"}));
     QCOMPARE(holdersReset.count(), 1);
     QVERIFY(holderLines(p->holderList()) != holders);
+}
+
+void tst_Panels::moveLeavesPanelsRenameRebuilds()
+{
+    clickDemo();
+    Panels::CalculationPanel *p = calc();
+    Panels::CardListModel *people = m_window->schemePanels()->participants()->model();
+    QSignalSpy peopleReset(people, &QAbstractItemModel::modelReset);
+    QSignalSpy holdersReset(p->holderList()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy choicesReset(p->sourceList()->model(), &QAbstractItemModel::modelReset);
+
+    // Positions are shown by none of the panels.
+    Model::Node *node = m_window->session().scheme().node(1);
+    node->x += 120;
+    m_window->schemeCanvas()->updNode(1);
+    m_window->session().after(true);
+    QCOMPARE(peopleReset.count(), 0);
+    QCOMPARE(holdersReset.count(), 0);
+    QCOMPARE(choicesReset.count(), 0);
+
+    // A new name reaches the list, the choices and the holders.
+    node->name = QStringLiteral("ААА Первая");
+    m_window->session().after(true);
+    QCOMPARE(peopleReset.count(), 1);
+    QCOMPARE(people->card(0).title, s("ААА Первая"));
+    QCOMPARE(choicesReset.count(), 1);
+    QCOMPARE(p->sourceList()->itemText(1), s("ААА Первая (Компания)"));
+    QCOMPARE(holdersReset.count(), 1);
+    QVERIFY(holderLines(p->holderList()).contains(s("ААА Первая: 56.6%")));
 }
 
 void tst_Panels::treeClicksAndButtons()
