@@ -138,6 +138,35 @@ void BM_RefreshAfterMove(benchmark::State &state)
 }
 BENCHMARK(BM_RefreshAfterMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same pipeline after a link's share was edited: the calculation, the tree and the link's
+// label change; the lists of nodes do not.
+void BM_RefreshAfterEdit(benchmark::State &state)
+{
+    benchApplication();
+    const int nodes = int(state.range(0));
+    Window w(6000);
+    Shell::EditorSession &session = w.window->session();
+    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    chooseDeepPair(session);
+    QCoreApplication::processEvents();
+    // A link into the target, so the answer changes with it.
+    const Model::NodeId target = session.target().toLongLong();
+    Model::Edge *edited = nullptr;
+    for (const Model::Edge &e : session.scheme().edges()) {
+        if (e.isOwner && e.ownedId == target)
+            edited = session.scheme().edge(e.id);
+    }
+    const double share = edited->pct.value_or(10);
+    bool flip = false;
+    for (auto _ : state) {
+        edited->pct = flip ? share : share / 2;
+        flip = !flip;
+        session.after(true);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshAfterEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // One step of the pipeline at a time, to see where a refresh spends its frame.
 void BM_RefreshStep(benchmark::State &state)
 {

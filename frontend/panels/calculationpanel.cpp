@@ -1,6 +1,7 @@
 #include "calculationpanel.h"
 
 #include "cardlist.h"
+#include "conflictlist.h"
 #include "nodechoicemodel.h"
 #include "plainlabel.h"
 #include "riskpanel.h"
@@ -56,9 +57,9 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     auto *conflictColumn = new QVBoxLayout(m_conflicts);
     conflictColumn->setContentsMargins(14, 12, 14, 12);
     conflictColumn->setSpacing(6);
-    m_conflictLines = plainLabel(QString(), nullptr, m_conflicts, false);
-    m_conflictLines->setWordWrap(true);
-    conflictColumn->addWidget(m_conflictLines);
+    m_conflictList = new ConflictList(m_conflicts);
+    m_conflictLines = m_conflictList->label();
+    conflictColumn->addWidget(m_conflictList);
     conflictColumn->addWidget(
         plainLabel(Analysis::ownershipConflictHint(), "muted", m_conflicts, false));
     m_conflicts->hide();
@@ -388,14 +389,14 @@ void CalculationPanel::renderOwnershipErrors()
 {
     const auto conflicts = Analysis::getAllOwnershipConflicts(m_scheme);
     if (conflicts.empty()) {
-        m_conflictLines->clear();
+        m_conflictList->setLines({});
         m_conflicts->hide();
         return;
     }
     QStringList lines;
     for (const Analysis::OwnershipConflict &c : conflicts)
         lines << QStringLiteral("• ") + Analysis::ownershipConflictLine(c);
-    m_conflictLines->setText(lines.join(QLatin1Char('\n')));
+    m_conflictList->setLines(lines);
     m_conflicts->show();
 }
 

@@ -20,6 +20,7 @@ struct AppTheme;
 namespace Tenuro::Panels {
 
 class CardList;
+class ConflictList;
 class NodeChoiceModel;
 class RiskPanel;
 
@@ -100,6 +101,7 @@ private:
     quint64 m_serial = 0;  // counts calculations, so the chain cards are rebuilt once per result
     NodeChoiceModel *m_choices;
     QFrame *m_conflicts;
+    ConflictList *m_conflictList;
     QLabel *m_conflictLines;
     QComboBox *m_source;
     QComboBox *m_target;

@@ -64,6 +64,23 @@ CardDelegate::CardDelegate(QObject *parent)
     , m_theme(&Themes::appTheme(QString()))
 {}
 
+// A list is measured whole at every rebuild, and a new calculation mostly brings back the chains
+// it had: their wrapped heights are kept for the width and font they were measured at.
+int CardDelegate::noteHeight(const QFont &font, const QString &text, int width) const
+{
+    if (width != m_measuredWidth || font != m_measuredFont || m_noteHeights.size() > 50000) {
+        m_noteHeights.clear();
+        m_measuredWidth = width;
+        m_measuredFont = font;
+    }
+    const auto found = m_noteHeights.constFind(text);
+    if (found != m_noteHeights.constEnd())
+        return *found;
+    const int h = wrappedHeight(QFontMetrics(font), text, width);
+    m_noteHeights.insert(text, h);
+    return h;
+}
+
 QSize CardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const CardListModel *>(index.model());
@@ -82,7 +99,7 @@ QSize CardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
         h += GAP + 2 + BAR_H;
     for (int k = 0; k < card.notes.size(); ++k) {
         h += (k == 0 && !card.subtitle.isEmpty() ? NOTES_GAP : GAP);
-        h += m_wrapNotes ? wrappedHeight(fm, card.notes[k], w) : fm.height();
+        h += m_wrapNotes ? noteHeight(option.font, card.notes[k], w) : fm.height();
     }
     h += PAD;
     return QSize(w + 2 * PAD, h);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 namespace Tenuro::Themes {
@@ -31,9 +33,13 @@ public:
 
 private:
     QPixmap frame(QSize size, qreal dpr, bool active, bool hovered) const;
+    int noteHeight(const QFont &font, const QString &text, int width) const;
 
     const Themes::AppTheme *m_theme;
     bool m_wrapNotes = true;
+    mutable QHash<QString, int> m_noteHeights;
+    mutable int m_measuredWidth = -1;
+    mutable QFont m_measuredFont;
 };
 
 } // namespace Tenuro::Panels

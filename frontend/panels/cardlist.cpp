@@ -1,6 +1,7 @@
 #include "cardlist.h"
 
 #include "carddelegate.h"
+#include "plainlabel.h"
 
 #include <QLabel>
 #include <QListView>
@@ -11,10 +12,7 @@ namespace Tenuro::Panels {
 
 QLabel *makeEmptyNote(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setProperty("role", QStringLiteral("emptyNote"));
+    QLabel *label = plainLabel(QString(), "emptyNote", parent);
     label->setFrameShape(QFrame::StyledPanel);
     return label;
 }

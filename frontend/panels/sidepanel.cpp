@@ -1,5 +1,7 @@
 #include "sidepanel.h"
 
+#include "plainlabel.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -17,10 +19,7 @@ SidePanel::SidePanel(const QString &heading, const QString &subtext, QWidget *pa
     m_heading = new QLabel(heading, this);
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setProperty("role", QStringLiteral("panelHeading"));
-    m_subtext = new QLabel(subtext, this);
-    m_subtext->setTextFormat(Qt::PlainText);
-    m_subtext->setWordWrap(true);
-    m_subtext->setProperty("role", QStringLiteral("panelSub"));
+    m_subtext = plainLabel(subtext, "panelSub", this);
     column->addWidget(m_heading);
     column->addWidget(m_subtext);
     m_body = new QVBoxLayout;
