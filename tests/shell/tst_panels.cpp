@@ -5,6 +5,7 @@
 #include "panels/calculationpanel.h"
 #include "panels/cardlist.h"
 #include "panels/confirmlayer.h"
+#include "panels/conflictlist.h"
 #include "panels/dialoglayer.h"
 #include "panels/editactions.h"
 #include "panels/formdialog.h"
@@ -577,6 +578,32 @@ void tst_Panels::conflictBox()
     for (QLabel *l : calc()->conflictBox()->findChildren<QLabel *>())
         texts << l->text();
     QVERIFY(texts.contains(s("Исправьте связи владения в диалоге связи.")));
+    // One line shows whole; a long list scrolls within eight lines and keeps every line.
+    auto *list = calc()->conflictBox()->findChild<Panels::ConflictList *>();
+    QVERIFY(list);
+    const int lineH = calc()->conflictText()->fontMetrics().lineSpacing();
+    QCOMPARE(list->height(), calc()->conflictText()->heightForWidth(list->viewport()->width()));
+    QVERIFY(list->height() < 3 * lineH);
+    Model::Json doc = Model::Json::object();
+    doc["nodes"] = Model::Json::array();
+    doc["edges"] = Model::Json::array();
+    for (int i = 1; i <= 40; ++i) {
+        doc["nodes"].push_back({{"id", i}, {"name", "Узел " + std::to_string(i)}});
+        if (i % 2 == 0) {
+            for (int k = 0; k < 2; ++k)
+                doc["edges"].push_back(
+                    {{"owner_id", i - 1}, {"owned_id", i}, {"pct", 60}, {"isOwner", true}});
+        }
+    }
+    doc["nextId"] = 41;
+    m_window->session().load(doc, false);
+    QCOMPARE(calc()->conflictText()->text().count(QLatin1Char('\n')), 19);
+    QCOMPARE(list->height(), Panels::ConflictList::MAX_LINES * lineH);
+    // A shorter text is measured anew, not taken from the longer one's measure.
+    load(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Икс"}],
+             "edges":[{"owner_id":1,"owned_id":2,"pct":70,"isOwner":true},
+                      {"owner_id":1,"owned_id":2,"pct":70,"isOwner":true}],"nextId":3})");
+    QVERIFY(list->height() < 3 * lineH);
     load(R"({"nodes":[],"edges":[],"nextId":1})");
     QVERIFY(calc()->conflictBox()->isHidden());
 }
