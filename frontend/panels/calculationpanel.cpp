@@ -255,9 +255,19 @@ void CalculationPanel::renderResults(const Analysis::CalculationResult &d)
         m_holders->showEmpty(QStringLiteral("Нет положительных долей для текущего фильтра."));
         return;
     }
-    std::vector<Card> cards;
-    cards.reserve(d.items.size());
-    for (const Analysis::HolderEntry &h : d.items) {
+    // A list of thousands of holders: cards are made when shown, and a calculation that brings
+    // the same holders back leaves the list as it is.
+    const auto same = [](const Analysis::HolderEntry &a, const Analysis::HolderEntry &b) {
+        return a.id == b.id && a.pct == b.pct && a.node.name == b.node.name
+               && a.node.inn == b.node.inn && a.node.kind == b.node.kind;
+    };
+    if (m_shownHolders && !m_holders->isShowingEmpty()
+        && std::equal(d.items.begin(), d.items.end(), m_shownHolders->begin(),
+                      m_shownHolders->end(), same))
+        return;
+    m_shownHolders = std::make_shared<std::vector<Analysis::HolderEntry>>(d.items);
+    m_holders->setCards(int(m_shownHolders->size()), [holders = m_shownHolders](int row) {
+        const Analysis::HolderEntry &h = (*holders)[size_t(row)];
         Card c;
         c.title = h.node.name;
         c.subtitle = h.node.inn.isEmpty() ? QStringLiteral("ИНН не указан")
@@ -268,9 +278,8 @@ void CalculationPanel::renderResults(const Analysis::CalculationResult &d)
         c.lineStrong = Model::fmt(h.pct) + QLatin1Char('%');
         c.bar = h.pct;
         c.nodeId = h.id;
-        cards.push_back(std::move(c));
-    }
-    m_holders->setCards(std::move(cards));
+        return c;
+    });
 }
 
 void CalculationPanel::renderPaths()

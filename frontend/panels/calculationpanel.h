@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -97,6 +99,7 @@ private:
     Model::ChainDisplay &m_chains;
     Analysis::CalculationResult m_result;
     std::vector<double> m_chainPct;
+    std::shared_ptr<const std::vector<Analysis::HolderEntry>> m_shownHolders;
     bool m_marked = false; // a chain is marked on the scheme
     quint64 m_serial = 0;  // counts calculations, so the chain cards are rebuilt once per result
     NodeChoiceModel *m_choices;

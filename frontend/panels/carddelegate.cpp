@@ -47,9 +47,10 @@ QBrush gradientBrush(const Themes::AngleGradient &g, const QRectF &r)
 
 // Height of a wrapped text. A very long text (a chain through hundreds of participants) is
 // estimated from its length: laying it out for every row of a long list would take seconds.
+constexpr qsizetype EXACT_UP_TO = 400;
+
 int wrappedHeight(const QFontMetrics &fm, const QString &text, int width)
 {
-    constexpr qsizetype EXACT_UP_TO = 400;
     if (text.size() <= EXACT_UP_TO)
         return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
     const qreal perLine = std::max(1.0, width / qreal(std::max(1, fm.averageCharWidth())));
@@ -68,6 +69,9 @@ CardDelegate::CardDelegate(QObject *parent)
 // it had: their wrapped heights are kept for the width and font they were measured at.
 int CardDelegate::noteHeight(const QFont &font, const QString &text, int width) const
 {
+    // Long texts are estimated from their length, which costs less than looking them up.
+    if (text.size() > EXACT_UP_TO)
+        return wrappedHeight(QFontMetrics(font), text, width);
     if (width != m_measuredWidth || font != m_measuredFont || m_noteHeights.size() > 50000) {
         m_noteHeights.clear();
         m_measuredWidth = width;
