@@ -149,24 +149,59 @@ void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const auto *model = qobject_cast<const CardListModel *>(index.model());
     if (!model)
         return;
-    const Themes::AppTheme &t = *m_theme;
     const Card &card = model->card(index.row());
     const bool active = index.data(CardListModel::ActiveRole).toBool();
     const bool hovered = option.state & QStyle::State_MouseOver;
+    // A list rebuilt after an edit mostly shows the cards it showed, perhaps a row further:
+    // a card of ordinary height is drawn once and then copied. Tall cards (long chains) are
+    // drawn each time; they are few on screen.
+    const QSize size = option.rect.size();
+    if (size.height() > MAX_CACHED_H) {
+        paintCard(painter, option.rect, option.font, card, active, hovered);
+        return;
+    }
+    const qreal dpr = painter->device()->devicePixelRatioF();
+    QString key = QStringLiteral("tenuro-cardview/%1/%2/%3x%4@%5/%6%7/%8/")
+                      .arg(m_theme->key, option.font.key())
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(dpr)
+                      .arg(int(active))
+                      .arg(int(hovered))
+                      .arg(card.bar);
+    key += card.title + QChar(1) + card.subtitle + QChar(1) + card.chip + QChar(1)
+           + QChar(card.personChip ? u'p' : u'c') + card.lineMuted + QChar(1) + card.lineStrong;
+    for (const QString &note : card.notes)
+        key += QChar(2) + note;
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((QSizeF(size) * dpr).toSize());
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        paintCard(&p, QRect(QPoint(0, 0), size), option.font, card, active, hovered);
+        p.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter->drawPixmap(option.rect.topLeft(), picture);
+}
+
+void CardDelegate::paintCard(QPainter *painter, const QRect &rect, const QFont &font,
+                             const Card &card, bool active, bool hovered) const
+{
+    const Themes::AppTheme &t = *m_theme;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
-    painter->drawPixmap(
-        option.rect.topLeft(),
-        frame(option.rect.size(), painter->device()->devicePixelRatioF(), active, hovered));
+    painter->drawPixmap(rect.topLeft(), frame(rect.size(), painter->device()->devicePixelRatioF(),
+                                              active, hovered));
 
-    const QFont font = option.font;
     const QFont bold = boldOf(font);
     const QFontMetrics fm(font);
     const QFontMetrics bfm(bold);
-    const int left = option.rect.left() + PAD;
-    const int w = option.rect.width() - 2 * PAD;
-    int y = option.rect.top() + PAD;
+    const int left = rect.left() + PAD;
+    const int w = rect.width() - 2 * PAD;
+    int y = rect.top() + PAD;
 
     // Heading with the chip on the right.
     int chipW = 0;

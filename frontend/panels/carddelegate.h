@@ -10,6 +10,8 @@ struct AppTheme;
 
 namespace Tenuro::Panels {
 
+struct Card;
+
 // Paints the cards of a CardListModel: heading, kind chip, muted lines, share bar, the active
 // ring. Sizes come from font metrics only, so laying out thousands of rows stays cheap.
 class CardDelegate final : public QStyledItemDelegate
@@ -32,7 +34,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // Taller cards are not kept as pictures.
+    static constexpr int MAX_CACHED_H = 240;
+
     QPixmap frame(QSize size, qreal dpr, bool active, bool hovered) const;
+    void paintCard(QPainter *painter, const QRect &rect, const QFont &font, const Card &card,
+                   bool active, bool hovered) const;
     int noteHeight(const QFont &font, const QString &text, int width) const;
 
     const Themes::AppTheme *m_theme;
