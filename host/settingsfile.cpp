@@ -1,5 +1,7 @@
 #include "settingsfile.h"
 
+#include <model/atomicfile.h>
+
 #include "model/json.h"
 #include "model/jsonwriter.h"
 #include "model/normalform.h"
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Tenuro::Host {
 
@@ -82,34 +83,7 @@ QString writeSettingsFile(const QString &path, const QByteArray &bytes)
     const QFileInfo info(path);
     if (info.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
         return QStringLiteral("settings file is read-only");
-    return writeFileAtomically(path, bytes);
-}
-
-QString writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // A short write carries no reason; the next attempt fails with the system's own (a full
-    // disk, a size limit). Flushed before the commit for the same reason.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString error = file.errorString();
-            file.cancelWriting();
-            return error;
-        }
-        done += qsizetype(written);
-    }
-    if (!file.flush()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    file.setPermissions(FILE_MODE_0644);
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    return Model::writeFileAtomically(path, bytes, FILE_MODE_0644);
 }
 
 SettingsCopy copySettingsFileAside(const QString &path, const QString &spareDir,
@@ -140,7 +114,7 @@ SettingsCopy copySettingsFileAside(const QString &path, const QString &spareDir,
         if (folder.isEmpty() || !QDir().mkpath(folder))
             continue;
         const QString target = freeName(QDir(folder));
-        const QString error = writeFileAtomically(target, bytes);
+        const QString error = Model::writeFileAtomically(target, bytes, FILE_MODE_0644);
         if (error.isEmpty()) {
             copy.path = target;
             return copy;

@@ -34,10 +34,6 @@ QString normaliseSettingsPayload(const QByteArray &payload, QByteArray *out);
 // Refuses a file that exists and is read-only. Returns the error, or an empty text.
 QString writeSettingsFile(const QString &path, const QByteArray &bytes);
 
-// Writes `bytes` to `path` through a temporary file and a rename, permissions 0644. Returns the
-// system's reason of a failure, or an empty text.
-QString writeFileAtomically(const QString &path, const QByteArray &bytes);
-
 // Copies the settings file byte for byte beside it as
 // "tenuro_settings.unreadable-{yyyyMMdd-HHmmss}.json", or into `spareDir` when its own folder
 // takes no new file. A missing file is no error and gives no path.

@@ -1,8 +1,9 @@
 #include "exportfiles.h"
 
+#include <model/atomicfile.h>
+
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace Tenuro::Export {
 
@@ -24,17 +25,7 @@ QByteArray encodePng(const QImage &image)
 
 QString writeExportFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return Model::writeFileAtomically(path, bytes);
 }
 
 } // namespace Tenuro::Export

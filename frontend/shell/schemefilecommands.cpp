@@ -2,6 +2,7 @@
 
 #include "editorsession.h"
 
+#include "model/atomicfile.h"
 #include "model/schemefile.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <memory>
@@ -125,10 +125,7 @@ void SchemeFileCommands::writeFile(const QString &path, const QByteArray &bytes)
 {
     QPointer<SchemeFileCommands> self(this);
     QThreadPool::globalInstance()->start([self, path, bytes] {
-        QSaveFile file(path);
-        QString error;
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            error = file.errorString();
+        const QString error = Model::writeFileAtomically(path, bytes);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, path, error] {
