@@ -9,6 +9,7 @@
 #include "panels/formdialog.h"
 #include "panels/ownershiptreemodel.h"
 #include "panels/riskpanel.h"
+#include "panels/rowlistview.h"
 #include "panels/treepanel.h"
 #include "panels/treerowdelegate.h"
 #include "shell/editorsession.h"
@@ -616,7 +617,7 @@ void tst_Panels::treeClicksAndButtons()
     clickDemo();
     Panels::TreePanel *tree = m_window->schemePanels()->tree();
     Panels::OwnershipTreeModel *model = tree->model();
-    QListView *view = tree->view();
+    Panels::RowListView *view = tree->view();
     QCOMPARE(model->sectionCount(), 2);
     QCOMPARE(model->rowCount(), 10);
     QTest::mouseClick(tree->collapseButton(), Qt::LeftButton);
