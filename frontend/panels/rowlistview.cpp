@@ -156,6 +156,27 @@ void RowListView::reset()
     rowsChanged();
 }
 
+void RowListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                              const QList<int> &roles)
+{
+    // Qt's view unites the rectangles of every index in the range: millions for a whole tree.
+    // Only the rows on screen need it.
+    if (topLeft == bottomRight || topLeft.parent() != rootIndex()) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const int top = rowAt(0);
+    if (top < 0)
+        return;
+    const int bottom = rowAt(viewport()->height() - 1);
+    const int first = std::max(topLeft.row(), top);
+    const int last = std::min(bottomRight.row(), bottom < 0 ? rowCount() - 1 : bottom);
+    if (first <= last)
+        QAbstractItemView::dataChanged(model()->index(first, topLeft.column(), rootIndex()),
+                                       model()->index(last, bottomRight.column(), rootIndex()),
+                                       roles);
+}
+
 void RowListView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
