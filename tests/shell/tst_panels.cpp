@@ -18,6 +18,7 @@
 #include "shell/schemepanels.h"
 #include "shell/statsstrip.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -626,6 +627,14 @@ void tst_Panels::treeClicksAndButtons()
     QCOMPARE(treeLines(model), strings({"Инвестор А.", "Партнёр Б."}));
     QTest::mouseClick(tree->expandButton(), Qt::LeftButton);
     QCOMPARE(model->rowCount(), 10);
+
+    // A screen reader walks the rows of the open tree.
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(view);
+    QCOMPARE(spoken->role(), QAccessible::List);
+    QCOMPARE(spoken->text(QAccessible::Name), s("Дерево владения"));
+    QCOMPARE(spoken->childCount(), 10);
+    QCOMPARE(spoken->child(0)->text(QAccessible::Name), s("Инвестор А., Физлицо"));
+    QCOMPARE(spoken->child(2)->text(QAccessible::Name), s("АО Бета Актив, 72%"));
 
     // A click on a header selects and leaves it open; a double-click on a row edits the node.
     const QModelIndex root = model->index(0);
