@@ -3,6 +3,7 @@
 #include "rowitemaccessible.h"
 #include "rowlistaccessible.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QHoverEvent>
 #include <QMouseEvent>
@@ -131,6 +132,8 @@ QModelIndex RowListView::indexAt(const QPoint &point) const
 
 void RowListView::setModel(QAbstractItemModel *model)
 {
+    if (model == this->model())
+        return;
     if (this->model()) {
         disconnect(this->model(), &QAbstractItemModel::rowsRemoved, this, nullptr);
         disconnect(this->model(), &QAbstractItemModel::rowsMoved, this, nullptr);
@@ -330,6 +333,9 @@ void RowListView::paintEvent(QPaintEvent *event)
 void RowListView::scrollContentsBy(int dx, int dy)
 {
     viewport()->scroll(dx, dy);
+    // A wheel turn moves the rows under a pointer that stays put.
+    if (viewport()->underMouse())
+        setHoverRow(rowAt(viewport()->mapFromGlobal(QCursor::pos()).y()));
 }
 
 void RowListView::setHoverRow(int row)
