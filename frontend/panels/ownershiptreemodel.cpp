@@ -236,10 +236,11 @@ void OwnershipTreeModel::sortChildren(int v) const
             all.push_back(&node);
         m_rank = Model::nameRanks(all);
     }
-    std::stable_sort(begin, end, [this](const Link &a, const Link &b) {
+    // Edge order breaks ties, so a plain sort is stable and needs no buffer per node.
+    std::sort(begin, end, [this](const Link &a, const Link &b) {
         const int ra = a.owned < 0 ? INT_MAX : m_rank[size_t(a.owned)];
         const int rb = b.owned < 0 ? INT_MAX : m_rank[size_t(b.owned)];
-        return ra < rb;
+        return ra != rb ? ra < rb : a.edge < b.edge;
     });
 }
 

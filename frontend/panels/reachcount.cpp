@@ -62,6 +62,7 @@ std::vector<int> reachCounts(std::span<const int> offsets, std::span<const int> 
                                             (size_t(n) + 63) / 64);
     const int band = int(std::min<size_t>(words * 64, size_t(n)));
     std::vector<uint64_t> bits;
+    std::vector<char> any; // a group's row has a bit in the band; rows without are never read
     for (int lo = 0; lo < n; lo += band) {
         const int hi = std::min(n, lo + band);
         // Groups starting at or past the band reach none of its columns.
@@ -69,25 +70,35 @@ std::vector<int> reachCounts(std::span<const int> offsets, std::span<const int> 
                              - groups.starts.begin())
                          - 1;
         bits.resize(size_t(last + 1) * words);
+        any.assign(size_t(last + 1), 0);
         for (int g = last; g >= 0; --g) {
             uint64_t *own = bits.data() + size_t(g) * words;
-            std::fill(own, own + words, 0);
             const int from = std::max(lo, groups.starts[size_t(g)]);
             const int to = std::min(hi, groups.starts[size_t(g) + 1]);
-            for (int c = from; c < to; ++c)
-                own[size_t(c - lo) / 64] |= uint64_t(1) << ((c - lo) % 64);
+            bool filled = from < to;
+            if (filled) {
+                std::fill(own, own + words, 0);
+                for (int c = from; c < to; ++c)
+                    own[size_t(c - lo) / 64] |= uint64_t(1) << ((c - lo) % 64);
+            }
             for (int k = next[size_t(g)]; k < next[size_t(g) + 1]; ++k) {
                 const int h = successors[size_t(k)];
-                if (h > last)
+                if (h > last || !any[size_t(h)])
                     continue;
                 const uint64_t *theirs = bits.data() + size_t(h) * words;
+                if (!filled) {
+                    std::copy(theirs, theirs + words, own);
+                    filled = true;
+                    continue;
+                }
                 for (size_t w = 0; w < words; ++w)
                     own[w] |= theirs[w];
             }
+            any[size_t(g)] = filled;
         }
         for (size_t s = 0; s < starts.size(); ++s) {
             const int g = groupOf[size_t(starts[s])];
-            if (g > last)
+            if (g > last || !any[size_t(g)])
                 continue;
             const uint64_t *row = bits.data() + size_t(g) * words;
             for (size_t w = 0; w < words; ++w)
