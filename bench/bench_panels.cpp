@@ -317,3 +317,32 @@ void BM_RenderTreeRelinked(benchmark::State &state)
 BENCHMARK(BM_RenderTreeRelinked)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// Closing and opening the largest section of the tree from its arrow: rows leave and come back.
+void BM_TreeToggleSection(benchmark::State &state)
+{
+    benchApplication();
+    const int nodes = int(state.range(0));
+    Window w(6000);
+    w.window->session().load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    QCoreApplication::processEvents();
+    Panels::TreePanel *tree = w.window->schemePanels()->tree();
+    const Panels::OwnershipTreeModel *model = tree->model();
+    int largest = 0;
+    for (int s = 1; s < model->sectionCount(); ++s) {
+        if (model->sectionRows(s) > model->sectionRows(largest))
+            largest = s;
+    }
+    tree->toggleSection(largest);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        tree->toggleSection(largest);
+        QCoreApplication::processEvents();
+    }
+    state.counters["sectionRows"] = double(model->sectionRows(largest));
+}
+BENCHMARK(BM_TreeToggleSection)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
