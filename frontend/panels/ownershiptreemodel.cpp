@@ -352,4 +352,69 @@ QVariant OwnershipTreeModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QModelIndexList OwnershipTreeModel::match(const QModelIndex &start, int role, const QVariant &value,
+                                          int hits, Qt::MatchFlags flags) const
+{
+    const int type = flags.toInt() & Qt::MatchTypeMask;
+    if (role != Qt::DisplayRole || start.parent().isValid() || (flags & Qt::MatchRecursive)
+        || (type != Qt::MatchStartsWith && type != Qt::MatchEndsWith && type != Qt::MatchFixedString
+            && type != Qt::MatchContains))
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    // A row shows its node's name, so a node's name decides all its rows.
+    const QString text = value.toString();
+    const Qt::CaseSensitivity cs
+        = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    std::vector<char> hit(m_nodes.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const QString &name = m_nodes[i].name;
+        switch (type) {
+        case Qt::MatchStartsWith:
+            hit[i] = name.startsWith(text, cs);
+            break;
+        case Qt::MatchEndsWith:
+            hit[i] = name.endsWith(text, cs);
+            break;
+        case Qt::MatchFixedString:
+            hit[i] = name.compare(text, cs) == 0;
+            break;
+        default:
+            hit[i] = name.contains(text, cs);
+            break;
+        }
+        any = any || hit[i];
+    }
+    QModelIndexList found;
+    if (!any || hits == 0)
+        return found;
+    const int from = std::max(0, start.row());
+    collect(from, rowCount(), hit, hits, found);
+    if (flags & Qt::MatchWrap)
+        collect(0, from, hit, hits, found);
+    return found;
+}
+
+// Rows from..to-1 whose node is hit, until there are `hits` of them (-1: all).
+void OwnershipTreeModel::collect(int from, int to, const std::vector<char> &hit, int hits,
+                                 QModelIndexList &found) const
+{
+    if (hits > 0 && found.size() >= hits)
+        return;
+    for (int s = from < to ? sectionOfRow(from) : sectionCount(); s < sectionCount(); ++s) {
+        const int first = std::max(from, m_start[size_t(s)]);
+        const int end = std::min(to, m_start[size_t(s) + 1]);
+        if (first >= end)
+            break;
+        for (int row = first; row < end; ++row) {
+            const int offset = row - m_start[size_t(s)];
+            const int node = offset == 0 ? m_roots[size_t(s)] : branch(s)[size_t(offset - 1)].node;
+            if (hit[size_t(node)]) {
+                found.append(index(row));
+                if (hits > 0 && found.size() >= hits)
+                    return;
+            }
+        }
+    }
+}
+
 } // namespace Tenuro::Panels

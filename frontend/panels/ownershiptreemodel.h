@@ -37,6 +37,10 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // Type-ahead in the view looks names up here: each name is tested once, not once per row.
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+                          Qt::MatchFlags flags
+                          = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     int sectionCount() const { return int(m_roots.size()); }
     // Rows of section s, its header included, whether it is open or not.
@@ -79,6 +83,8 @@ private:
     void placeSections();
     void sortChildren(int v) const;
     const std::vector<Row> &branch(int s) const;
+    void collect(int from, int to, const std::vector<char> &hit, int hits,
+                 QModelIndexList &found) const;
     QString shareText(int link) const;
 
     std::vector<Model::Node> m_nodes;

@@ -16,6 +16,11 @@ using Panels::OwnershipTreeModel;
 
 namespace {
 
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
 // A random scheme full of what the tree must survive: cycles, self links, parallel links,
 // links naming no node and links that are not ownership. Ids are shuffled, so that the
 // smallest id is not the first node.
@@ -183,6 +188,8 @@ private slots:
     void reachCountsInBands();
     void rebuildFollowsWhatIsShown_data();
     void rebuildFollowsWhatIsShown();
+    void matchAgreesWithTheRowByRowSearch_data();
+    void matchAgreesWithTheRowByRowSearch();
 };
 
 void tst_OwnershipTreeModel::sectionsMatchPlainWalk_data()
@@ -334,6 +341,51 @@ void tst_OwnershipTreeModel::rebuildFollowsWhatIsShown()
     OwnershipTreeModel fresh;
     fresh.rebuild(scheme);
     QCOMPARE(lines(model), lines(fresh));
+}
+
+void tst_OwnershipTreeModel::matchAgreesWithTheRowByRowSearch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("start"); // percent of the rows
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<bool>("any");
+    const int wrap = Qt::MatchWrap;
+    const int startsWith = Qt::MatchStartsWith;
+    const int caseSensitive = Qt::MatchCaseSensitive;
+    QTest::newRow("type-ahead") << s("n3") << (startsWith | wrap) << 40 << 1 << true;
+    QTest::newRow("type-ahead wraps") << s("N6") << (startsWith | wrap) << 99 << 1 << true;
+    QTest::newRow("all, from the middle round")
+        << s("N1") << (startsWith | wrap) << 50 << -1 << true;
+    QTest::newRow("no wrap, past the last") << s("N6") << startsWith << 99 << 1 << true;
+    QTest::newRow("no name matches") << s("Я") << (startsWith | wrap) << 5 << 1 << false;
+    QTest::newRow("case matters") << s("n3") << (startsWith | caseSensitive) << 0 << -1 << false;
+    QTest::newRow("case kept") << s("N3") << (startsWith | caseSensitive) << 0 << -1 << true;
+    QTest::newRow("all that end so") << s("5") << int(Qt::MatchEndsWith) << 0 << -1 << true;
+    QTest::newRow("exact names") << s("n2") << int(Qt::MatchFixedString) << 10 << 7 << true;
+    QTest::newRow("contains") << s("4") << (int(Qt::MatchContains) | wrap) << 60 << 25 << true;
+    QTest::newRow("by wildcard") << s("N?") << (int(Qt::MatchWildcard) | wrap) << 60 << 3 << true;
+}
+
+// Named rows are found as Qt's own row-by-row search finds them, in the same order.
+void tst_OwnershipTreeModel::matchAgreesWithTheRowByRowSearch()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(int, start);
+    QFETCH(int, hits);
+    QFETCH(bool, any);
+    Model::Scheme scheme;
+    scheme.loadDocument(randomDocument(9, 150, 300));
+    OwnershipTreeModel model;
+    model.rebuild(scheme);
+    model.setOpen(1, false);
+    QVERIFY(model.rowCount() > 500);
+    const QModelIndex from = model.index(model.rowCount() * start / 100);
+    const auto f = Qt::MatchFlags(flags);
+    const QModelIndexList found = model.match(from, Qt::DisplayRole, text, hits, f);
+    QCOMPARE(found, model.QAbstractItemModel::match(from, Qt::DisplayRole, text, hits, f));
+    QCOMPARE(!found.isEmpty(), any);
 }
 
 QTEST_GUILESS_MAIN(tst_OwnershipTreeModel)
