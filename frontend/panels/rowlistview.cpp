@@ -385,6 +385,19 @@ void RowListView::changeEvent(QEvent *event)
 void RowListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QAbstractItemView::currentChanged(current, previous);
+    announceCurrent();
+}
+
+void RowListView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractItemView::focusInEvent(event);
+    announceCurrent();
+}
+
+// A screen reader follows the current row as the focus.
+void RowListView::announceCurrent()
+{
+    const QModelIndex current = currentIndex();
     if (QAccessible::isActive() && current.isValid() && hasFocus()) {
         QAccessibleEvent event(this, QAccessible::Focus);
         event.setChild(current.row());

@@ -45,6 +45,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
@@ -56,6 +57,7 @@ protected:
 
 private:
     void rowsChanged();
+    void announceCurrent();
     void dropAccessibleRows();
     void setHoverRow(int row);
     QRect rowRect(int row) const;
