@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -664,6 +665,20 @@ void tst_Panels::treeClicksAndButtons()
                       Panels::TreeRowDelegate::arrowRect(header).center());
     QVERIFY(model->isOpen(0));
     QCOMPARE(model->rowCount(), 10);
+
+    // The keyboard's row is outlined while the tree has the focus.
+    const auto paintRow = [&](QStyle::State state) {
+        QImage image(200, 30, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = state;
+        view->itemDelegateForIndex(model->index(1))->paint(&painter, option, model->index(1));
+        return image;
+    };
+    QVERIFY(paintRow(QStyle::State_Enabled | QStyle::State_HasFocus)
+            != paintRow(QStyle::State_Enabled));
 
     // From the keyboard, Left and Right close and open the current header's section.
     view->setCurrentIndex(model->index(5));
