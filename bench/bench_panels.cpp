@@ -283,3 +283,104 @@ void BM_DragStepInWindow(benchmark::State &state)
 BENCHMARK(BM_DragStepInWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The tree alone after an edit it must show: one link's share changes (two values in turn), so
+// every iteration rebuilds and repaints the tree.
+void BM_RenderTreeChanged(benchmark::State &state)
+{
+    benchApplication();
+    const int nodes = int(state.range(0));
+    Window w(6000);
+    Shell::EditorSession &session = w.window->session();
+    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    QCoreApplication::processEvents();
+    Model::Edge *link = nullptr;
+    for (const Model::Edge &e : session.scheme().edges()) {
+        if (e.isOwner) {
+            link = session.scheme().edge(e.id);
+            break;
+        }
+    }
+    Panels::TreePanel *tree = w.window->schemePanels()->tree();
+    bool flip = false;
+    const auto change = [&] {
+        link->pct = flip ? 12.5 : 17.25;
+        flip = !flip;
+        tree->renderTree(session.scheme());
+        QCoreApplication::processEvents();
+    };
+    change(); // the window's first full paint, still pending after the load, is not the tree's
+    for (auto _ : state)
+        change();
+    state.counters["treeRows"] = double(tree->model()->totalRows());
+}
+BENCHMARK(BM_RenderTreeChanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The tree after an edit that changes what is linked: one link's owned node changes (two in
+// turn), so every iteration counts the sections anew.
+void BM_RenderTreeRelinked(benchmark::State &state)
+{
+    benchApplication();
+    const int nodes = int(state.range(0));
+    Window w(6000);
+    Shell::EditorSession &session = w.window->session();
+    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    QCoreApplication::processEvents();
+    Model::Edge *link = nullptr;
+    for (const Model::Edge &e : session.scheme().edges()) {
+        if (e.isOwner) {
+            link = session.scheme().edge(e.id);
+            break;
+        }
+    }
+    const Model::NodeId owned[] = {link->ownedId, link->ownedId % nodes + 1};
+    Panels::TreePanel *tree = w.window->schemePanels()->tree();
+    int step = 0;
+    const auto change = [&] {
+        link->ownedId = owned[++step % 2];
+        tree->renderTree(session.scheme());
+        QCoreApplication::processEvents();
+    };
+    change();
+    for (auto _ : state)
+        change();
+    state.counters["treeRows"] = double(tree->model()->totalRows());
+}
+BENCHMARK(BM_RenderTreeRelinked)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Closing and opening the largest section of the tree from its arrow: rows leave and come back.
+void BM_TreeToggleSection(benchmark::State &state)
+{
+    benchApplication();
+    const int nodes = int(state.range(0));
+    Window w(6000);
+    w.window->session().load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    QCoreApplication::processEvents();
+    Panels::TreePanel *tree = w.window->schemePanels()->tree();
+    const Panels::OwnershipTreeModel *model = tree->model();
+    int largest = 0;
+    for (int s = 1; s < model->sectionCount(); ++s) {
+        if (model->sectionRows(s) > model->sectionRows(largest))
+            largest = s;
+    }
+    tree->toggleSection(largest);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        tree->toggleSection(largest);
+        QCoreApplication::processEvents();
+    }
+    state.counters["sectionRows"] = double(model->sectionRows(largest));
+}
+BENCHMARK(BM_TreeToggleSection)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -13,7 +13,9 @@ namespace Tenuro::Panels {
 // The ownership tree as one flat list: root section headers (nodes nobody owns) and, below each
 // open one, the owned nodes in a depth-first walk with name-sorted children, each node at most
 // once per section. A rebuild only counts the rows of every section; the rows themselves are
-// walked when a section is first shown, since a large group has millions of them.
+// walked when a section is first shown, since a large group has millions of them. A rebuild that
+// finds nothing shown changed (positions never are) keeps everything; one that finds only shares
+// changed keeps the rows and tells the view that their texts changed.
 class OwnershipTreeModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -35,6 +37,10 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // Type-ahead in the view looks names up here: each name is tested once, not once per row.
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+                          Qt::MatchFlags flags
+                          = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     int sectionCount() const { return int(m_roots.size()); }
     // Rows of section s, its header included, whether it is open or not.
@@ -52,6 +58,7 @@ private:
     {
         int owned; // -1: names no node
         std::optional<double> pct;
+        int edge; // place among the ownership links, in edge order
     };
     struct Row
     {
@@ -60,16 +67,33 @@ private:
         int depth;
     };
 
+    struct ShownLink
+    {
+        Model::NodeId owner;
+        Model::NodeId owned;
+        std::optional<double> pct;
+    };
+
+    enum class LinkChange { None, Shares, Ends };
+
+    bool sameNodes(const Model::Scheme &scheme) const;
+    LinkChange linkChange(const Model::Scheme &scheme) const;
+    void takeShares(const Model::Scheme &scheme);
+    void openAllAgain();
     void placeSections();
-    void sortChildren() const;
+    void sortChildren(int v) const;
     const std::vector<Row> &branch(int s) const;
+    void collect(int from, int to, const std::vector<char> &hit, int hits,
+                 QModelIndexList &found) const;
     QString shareText(int link) const;
 
     std::vector<Model::Node> m_nodes;
     // Ownership links by owner: those of node i are m_links[m_first[i] .. m_first[i + 1]).
     std::vector<int> m_first;
     mutable std::vector<Link> m_links;
-    mutable bool m_sorted = false;
+    mutable std::vector<char> m_sorted; // per node: its links are in name order
+    mutable std::vector<int> m_rank;    // name order of the nodes, made on first need
+    std::vector<ShownLink> m_shown;     // the ownership links in edge order, as last shown
     std::vector<int> m_roots;
     std::vector<int> m_branchRows;
     std::vector<char> m_open;

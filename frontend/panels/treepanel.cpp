@@ -2,12 +2,12 @@
 
 #include "cardlist.h"
 #include "ownershiptreemodel.h"
+#include "rowlistview.h"
 #include "treerowdelegate.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,12 +39,11 @@ TreePanel::TreePanel(QWidget *parent)
     m_empty->setText(QStringLiteral("Дерево появится после добавления узлов и связей владения."));
     // One flat list with rows of one height: the view lays out only what it shows, whatever the
     // size of the tree.
-    m_view = new QListView(this);
+    m_view = new RowListView(this);
     m_view->setObjectName(QStringLiteral("ownershipTree"));
     m_view->setAccessibleName(QStringLiteral("Дерево владения"));
-    m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
-    m_view->setUniformItemSizes(true);
+    m_view->setModel(m_model);
     m_view->setMouseTracking(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -52,18 +51,18 @@ TreePanel::TreePanel(QWidget *parent)
     m_view->viewport()->setAutoFillBackground(false);
     m_view->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"
-                                         " QListView::item { background: transparent; }"));
+    m_view->setStyleSheet(
+        QStringLiteral("QAbstractItemView { background: transparent; border: none; }"));
     column->addWidget(m_empty);
     column->addWidget(m_view);
     m_view->hide();
 
     connect(m_expand, &QPushButton::clicked, this, &TreePanel::treeExpandAll);
     connect(m_collapse, &QPushButton::clicked, this, &TreePanel::treeCollapseAll);
-    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) {
+    connect(m_view, &RowListView::clicked, this, [this](const QModelIndex &index) {
         emit nodePicked(index.data(OwnershipTreeModel::NodeIdRole).toLongLong());
     });
-    connect(m_view, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
+    connect(m_view, &RowListView::doubleClicked, this, [this](const QModelIndex &index) {
         if (!index.data(OwnershipTreeModel::IsRootRole).toBool())
             emit nodeEditRequested(index.data(OwnershipTreeModel::NodeIdRole).toLongLong());
     });
@@ -139,7 +138,7 @@ void TreePanel::setAppTheme(const Themes::AppTheme &theme)
 
 void TreePanel::fitHeight()
 {
-    const int rowH = QFontMetrics(m_view->font()).height() + 12;
+    const int rowH = m_view->rowHeight();
     const int limit
         = std::max(4 * rowH, std::min(MAX_H, int(window()->height() * MAX_WINDOW_SHARE)));
     const int rows = std::min(m_model->rowCount(), limit / rowH + 1);

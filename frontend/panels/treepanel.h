@@ -6,7 +6,6 @@
 
 class QLabel;
 class QPushButton;
-class QListView;
 
 namespace Tenuro::Model {
 class Scheme;
@@ -18,6 +17,7 @@ struct AppTheme;
 namespace Tenuro::Panels {
 
 class OwnershipTreeModel;
+class RowListView;
 class TreeRowDelegate;
 
 // Contents of "Дерево владения": the two buttons, then the tree (or its empty-state box).
@@ -38,7 +38,7 @@ public:
     void setAppTheme(const Themes::AppTheme &theme);
 
     OwnershipTreeModel *model() const { return m_model; }
-    QListView *view() const { return m_view; }
+    RowListView *view() const { return m_view; }
     QLabel *emptyNote() const { return m_empty; }
     QPushButton *expandButton() const { return m_expand; }
     QPushButton *collapseButton() const { return m_collapse; }
@@ -56,7 +56,7 @@ private:
     TreeRowDelegate *m_delegate;
     QPushButton *m_expand;
     QPushButton *m_collapse;
-    QListView *m_view;
+    RowListView *m_view;
     QLabel *m_empty;
 };
 

@@ -39,6 +39,12 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setBrush(Themes::Fixed::rgba(56, 189, 248, 0.12));
         painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 8, 8);
     }
+    // The current row of a focused tree, so that the keyboard's place can be seen.
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(t.accent, 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+    }
     QFont font = option.font;
     int rightW = 0;
     if (root && index.data(OwnershipTreeModel::HasBranchRole).toBool()) {

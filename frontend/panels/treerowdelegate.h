@@ -10,7 +10,8 @@ namespace Tenuro::Panels {
 
 // Paints a row of the ownership tree: a root header (arrow, name and kind chip) or an owned node,
 // indented behind one rule per level (name on the left, the direct share in small bold accent
-// type on the right).
+// type on the right). The row under the pointer is tinted; the current row of a focused tree is
+// outlined.
 class TreeRowDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT

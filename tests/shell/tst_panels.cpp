@@ -11,6 +11,7 @@
 #include "panels/formdialog.h"
 #include "panels/ownershiptreemodel.h"
 #include "panels/riskpanel.h"
+#include "panels/rowlistview.h"
 #include "panels/treepanel.h"
 #include "panels/treerowdelegate.h"
 #include "shell/editorsession.h"
@@ -19,12 +20,14 @@
 #include "shell/schemepanels.h"
 #include "shell/statsstrip.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -674,7 +677,7 @@ void tst_Panels::treeClicksAndButtons()
     clickDemo();
     Panels::TreePanel *tree = m_window->schemePanels()->tree();
     Panels::OwnershipTreeModel *model = tree->model();
-    QListView *view = tree->view();
+    Panels::RowListView *view = tree->view();
     QCOMPARE(model->sectionCount(), 2);
     QCOMPARE(model->rowCount(), 10);
     QTest::mouseClick(tree->collapseButton(), Qt::LeftButton);
@@ -683,6 +686,14 @@ void tst_Panels::treeClicksAndButtons()
     QCOMPARE(treeLines(model), strings({"Инвестор А.", "Партнёр Б."}));
     QTest::mouseClick(tree->expandButton(), Qt::LeftButton);
     QCOMPARE(model->rowCount(), 10);
+
+    // A screen reader walks the rows of the open tree.
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(view);
+    QCOMPARE(spoken->role(), QAccessible::List);
+    QCOMPARE(spoken->text(QAccessible::Name), s("Дерево владения"));
+    QCOMPARE(spoken->childCount(), 10);
+    QCOMPARE(spoken->child(0)->text(QAccessible::Name), s("Инвестор А., Физлицо"));
+    QCOMPARE(spoken->child(2)->text(QAccessible::Name), s("АО Бета Актив, 72%"));
 
     // A click on a header selects and leaves it open; a double-click on a row edits the node.
     const QModelIndex root = model->index(0);
@@ -712,6 +723,20 @@ void tst_Panels::treeClicksAndButtons()
                       Panels::TreeRowDelegate::arrowRect(header).center());
     QVERIFY(model->isOpen(0));
     QCOMPARE(model->rowCount(), 10);
+
+    // The keyboard's row is outlined while the tree has the focus.
+    const auto paintRow = [&](QStyle::State state) {
+        QImage image(200, 30, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = state;
+        view->itemDelegateForIndex(model->index(1))->paint(&painter, option, model->index(1));
+        return image;
+    };
+    QVERIFY(paintRow(QStyle::State_Enabled | QStyle::State_HasFocus)
+            != paintRow(QStyle::State_Enabled));
 
     // From the keyboard, Left and Right close and open the current header's section.
     view->setCurrentIndex(model->index(5));
