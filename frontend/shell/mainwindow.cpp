@@ -327,6 +327,8 @@ void MainWindow::showAppTheme(const QString &key)
 
     m_header->setAppTheme(theme);
     m_canvasCard->setAppTheme(theme);
+    for (Panels::SidePanel *panel : m_side->panels())
+        panel->setAppTheme(theme);
     setUpdatesEnabled(true);
     emit appThemeApplied(theme);
 }

@@ -90,12 +90,8 @@ QString appStyleSheet(const AppTheme &t)
              .arg(Fixed::closePressed.name());
 
     // Translucent surfaces.
-    s += QStringLiteral(
-             "QFrame[role=\"panel\"] { background: %1; border: 1px solid %2; border-radius: %3px;"
-             " color: %4; }\n")
-             .arg(card, border)
-             .arg(RADIUS_LG)
-             .arg(text);
+    // Side panels paint their own translucent card (see SidePanel).
+    s += QStringLiteral("QFrame[role=\"panel\"] { color: %1; }\n").arg(text);
     s += QStringLiteral("QLabel[role=\"panelSub\"], QLabel[role=\"dialogSub\"], "
                         "QLabel[role=\"muted\"] { color: %1;"
                         " }\n")
