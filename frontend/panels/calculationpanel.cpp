@@ -58,7 +58,6 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     conflictColumn->setContentsMargins(14, 12, 14, 12);
     conflictColumn->setSpacing(6);
     m_conflictList = new ConflictList(m_conflicts);
-    m_conflictLines = m_conflictList->label();
     conflictColumn->addWidget(m_conflictList);
     conflictColumn->addWidget(
         plainLabel(Analysis::ownershipConflictHint(), "muted", m_conflicts, false));

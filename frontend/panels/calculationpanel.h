@@ -73,7 +73,7 @@ public:
     QLabel *holderCountLabel() const { return m_holderCount; }
     QLabel *statusLabel() const { return m_status; }
     QFrame *conflictBox() const { return m_conflicts; }
-    QLabel *conflictText() const { return m_conflictLines; }
+    ConflictList *conflictList() const { return m_conflictList; }
     CardList *holderList() const { return m_holders; }
     CardList *chainList() const { return m_chainList; }
     QLabel *chainsCutNote() const { return m_cutNote; }
@@ -105,7 +105,6 @@ private:
     NodeChoiceModel *m_choices;
     QFrame *m_conflicts;
     ConflictList *m_conflictList;
-    QLabel *m_conflictLines;
     QComboBox *m_source;
     QComboBox *m_target;
     QPushButton *m_toggle;

@@ -1,50 +1,58 @@
 #include "conflictlist.h"
 
-#include "plainlabel.h"
-
-#include <QLabel>
+#include <QFontMetrics>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 
 namespace Tenuro::Panels {
 
 ConflictList::ConflictList(QWidget *parent)
-    : QScrollArea(parent)
-    , m_label(plainLabel(QString(), nullptr, nullptr, true))
+    : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("conflictList"));
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setContextMenuPolicy(Qt::NoContextMenu);
     viewport()->setAutoFillBackground(false);
-    setWidget(m_label);
-    m_label->setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    setAccessibleName(QStringLiteral("Конфликты долей"));
 }
 
 void ConflictList::setLines(const QStringList &lines)
 {
+    QString text = lines.join(QLatin1Char('\n'));
+    if (text == m_text)
+        return;
+    m_text = std::move(text);
     m_lineCount = int(lines.size());
-    m_label->setText(lines.join(QLatin1Char('\n')));
+    setPlainText(m_text);
     fitHeight();
 }
 
 void ConflictList::resizeEvent(QResizeEvent *event)
 {
-    QScrollArea::resizeEvent(event);
+    QPlainTextEdit::resizeEvent(event);
     fitHeight();
 }
 
 void ConflictList::fitHeight()
 {
-    const int cap = MAX_LINES * m_label->fontMetrics().lineSpacing();
+    const QFontMetrics fm(font());
+    const int cap = MAX_LINES * fm.lineSpacing();
     // Only a short list is measured: a long one takes the cap whatever its wrapping.
     int h = cap;
     if (m_lineCount <= MAX_LINES) {
-        const int width = viewport()->width() > 0 ? viewport()->width() : m_label->width();
-        h = std::min(cap, m_label->heightForWidth(std::max(1, width)));
+        const int width = std::max(1, viewport()->width() - 2);
+        h = std::min(
+            cap, fm.boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap, m_text).height());
     }
-    setFixedHeight(std::max(h, m_label->fontMetrics().lineSpacing()));
+    const QMargins m = contentsMargins();
+    setFixedHeight(std::max(h, fm.lineSpacing()) + m.top() + m.bottom() + 2);
 }
 
 } // namespace Tenuro::Panels

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QScrollArea>
-
-class QLabel;
+#include <QPlainTextEdit>
 
 namespace Tenuro::Panels {
 
-// The bulleted conflict lines of the calculation panel. A few lines show whole; more scroll
-// within MAX_LINES lines, so the source and target stay in view and a relayout of the side column
-// never measures a list of thousands of lines again.
-class ConflictList final : public QScrollArea
+// The bulleted conflict lines of the calculation panel, as read-only text that can be selected
+// and copied. A few lines show whole; more scroll within MAX_LINES lines, so the source and
+// target stay in view. Only the lines on screen are laid out and painted, so a scheme with
+// thousands of conflicts refreshes as fast as one with a few.
+class ConflictList final : public QPlainTextEdit
 {
     Q_OBJECT
 
@@ -19,7 +18,7 @@ public:
     explicit ConflictList(QWidget *parent = nullptr);
 
     void setLines(const QStringList &lines);
-    QLabel *label() const { return m_label; }
+    QString text() const { return m_text; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -27,7 +26,7 @@ protected:
 private:
     void fitHeight();
 
-    QLabel *m_label;
+    QString m_text;
     int m_lineCount = 0;
 };
 

@@ -250,6 +250,11 @@ QString appStyleSheet(const AppTheme &t)
     s += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus"
                         " { border-color: %1; }\n")
              .arg(accent);
+    // Read-only lines inside a box: no field look, focused or not.
+    s += QStringLiteral(
+             "#conflictList, #conflictList:focus { background: transparent; border: none;"
+             " padding: 0; color: %1; }\n")
+             .arg(text);
     s += QStringLiteral("QComboBox::drop-down { border: none; width: 24px; }\n");
     s += QStringLiteral(
              "QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -575,18 +576,19 @@ void tst_Panels::conflictBox()
              "edges":[{"owner_id":1,"owned_id":3,"pct":70,"isOwner":true},
                       {"owner_id":2,"owned_id":3,"pct":70,"isOwner":true}],"nextId":4})");
     QVERIFY(!calc()->conflictBox()->isHidden());
-    QCOMPARE(calc()->conflictText()->text(),
-             s("• «Икс»: сумма прямых долей 140% (допустимо ≤100%)"));
+    Panels::ConflictList *list = calc()->conflictList();
+    QCOMPARE(list->text(), s("• «Икс»: сумма прямых долей 140% (допустимо ≤100%)"));
+    QCOMPARE(list->toPlainText(), list->text());
+    QVERIFY(list->isReadOnly());
     QStringList texts;
     for (QLabel *l : calc()->conflictBox()->findChildren<QLabel *>())
         texts << l->text();
     QVERIFY(texts.contains(s("Исправьте связи владения в диалоге связи.")));
     // One line shows whole; a long list scrolls within eight lines and keeps every line.
-    auto *list = calc()->conflictBox()->findChild<Panels::ConflictList *>();
-    QVERIFY(list);
-    const int lineH = calc()->conflictText()->fontMetrics().lineSpacing();
-    QCOMPARE(list->height(), calc()->conflictText()->heightForWidth(list->viewport()->width()));
+    const int lineH = list->fontMetrics().lineSpacing();
+    QVERIFY(list->height() >= lineH);
     QVERIFY(list->height() < 3 * lineH);
+    QVERIFY(!list->verticalScrollBar()->isVisible());
     Model::Json doc = Model::Json::object();
     doc["nodes"] = Model::Json::array();
     doc["edges"] = Model::Json::array();
@@ -600,9 +602,11 @@ void tst_Panels::conflictBox()
     }
     doc["nextId"] = 41;
     m_window->session().load(doc, false);
-    QCOMPARE(calc()->conflictText()->text().count(QLatin1Char('\n')), 19);
-    QCOMPARE(list->height(), Panels::ConflictList::MAX_LINES * lineH);
-    // A shorter text is measured anew, not taken from the longer one's measure.
+    QCOMPARE(list->text().count(QLatin1Char('\n')), 19);
+    QCOMPARE(list->document()->blockCount(), 20);
+    QVERIFY(list->height() >= Panels::ConflictList::MAX_LINES * lineH);
+    QVERIFY(list->height() < (Panels::ConflictList::MAX_LINES + 1) * lineH);
+    // Back to one line: the box shrinks again.
     load(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Икс"}],
              "edges":[{"owner_id":1,"owned_id":2,"pct":70,"isOwner":true},
                       {"owner_id":1,"owned_id":2,"pct":70,"isOwner":true}],"nextId":3})");
