@@ -182,6 +182,9 @@ void BM_RefreshStep(benchmark::State &state)
         = {steps.combos, steps.allEdges, steps.renderLib, steps.renderTree, steps.recompute};
     static const char *names[] = {"combos", "allEdges", "renderLib", "renderTree", "recompute"};
     state.SetLabel(names[state.range(0)]);
+    // Once untimed: the first run also finishes what the setup left queued (the first paint).
+    step[state.range(0)]();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         step[state.range(0)]();
         QCoreApplication::processEvents();
