@@ -66,6 +66,21 @@ Model::Json largeDocument(int nodes, int links)
     return doc;
 }
 
+// The group of the refresh benchmarks: 1,000 nodes with 3,000 links, 10,000 with 20,000.
+Model::Json groupDocument(int nodes)
+{
+    return largeDocument(nodes, nodes >= 10000 ? 2 * nodes : 3 * nodes);
+}
+
+Model::Edge *firstOwnershipLink(Model::Scheme &scheme)
+{
+    for (const Model::Edge &e : scheme.edges()) {
+        if (e.isOwner)
+            return scheme.edge(e.id);
+    }
+    return nullptr;
+}
+
 struct Window
 {
     Shell::MemoryKeyValueStore store;
@@ -101,7 +116,7 @@ void BM_Refresh(benchmark::State &state)
     const int nodes = int(state.range(0));
     Window w(6000);
     Shell::EditorSession &session = w.window->session();
-    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    session.load(groupDocument(nodes), false);
     chooseDeepPair(session);
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -123,7 +138,7 @@ void BM_RefreshAfterMove(benchmark::State &state)
     const int nodes = int(state.range(0));
     Window w(6000);
     Shell::EditorSession &session = w.window->session();
-    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    session.load(groupDocument(nodes), false);
     chooseDeepPair(session);
     QCoreApplication::processEvents();
     const Model::NodeId moved = session.scheme().nodes()[size_t(nodes / 2 + 20)].id;
@@ -146,7 +161,7 @@ void BM_RefreshAfterEdit(benchmark::State &state)
     const int nodes = int(state.range(0));
     Window w(6000);
     Shell::EditorSession &session = w.window->session();
-    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    session.load(groupDocument(nodes), false);
     chooseDeepPair(session);
     QCoreApplication::processEvents();
     // A link into the target, so the answer changes with it.
@@ -174,7 +189,7 @@ void BM_RefreshStep(benchmark::State &state)
     Window w(6000);
     Shell::EditorSession &session = w.window->session();
     const int nodes = int(state.range(1));
-    session.load(largeDocument(nodes, nodes >= 10000 ? 2 * nodes : 3 * nodes), false);
+    session.load(groupDocument(nodes), false);
     chooseDeepPair(session);
     QCoreApplication::processEvents();
     const Shell::RefreshSteps &steps = session.steps();
@@ -264,7 +279,7 @@ void BM_DragStepInWindow(benchmark::State &state)
     benchApplication();
     const int nodes = int(state.range(0));
     Window w(900);
-    w.window->session().load(largeDocument(nodes, nodes >= 10000 ? 2 * nodes : 3 * nodes), false);
+    w.window->session().load(groupDocument(nodes), false);
     QCoreApplication::processEvents();
     Canvas::SchemeCanvas *canvas = w.window->schemeCanvas();
     const Model::Node &node = w.window->session().scheme().nodes()[size_t(nodes / 2 + 20)];
@@ -285,10 +300,6 @@ void BM_DragStepInWindow(benchmark::State &state)
 }
 BENCHMARK(BM_DragStepInWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-namespace {
-
 // The tree alone after an edit it must show: one link's share changes (two values in turn), so
 // every iteration rebuilds and repaints the tree.
 void BM_RenderTreeChanged(benchmark::State &state)
@@ -297,15 +308,9 @@ void BM_RenderTreeChanged(benchmark::State &state)
     const int nodes = int(state.range(0));
     Window w(6000);
     Shell::EditorSession &session = w.window->session();
-    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    session.load(groupDocument(nodes), false);
     QCoreApplication::processEvents();
-    Model::Edge *link = nullptr;
-    for (const Model::Edge &e : session.scheme().edges()) {
-        if (e.isOwner) {
-            link = session.scheme().edge(e.id);
-            break;
-        }
-    }
+    Model::Edge *link = firstOwnershipLink(session.scheme());
     Panels::TreePanel *tree = w.window->schemePanels()->tree();
     bool flip = false;
     const auto change = [&] {
@@ -321,10 +326,6 @@ void BM_RenderTreeChanged(benchmark::State &state)
 }
 BENCHMARK(BM_RenderTreeChanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-namespace {
-
 // The tree after an edit that changes what is linked: one link's owned node changes (two in
 // turn), so every iteration counts the sections anew.
 void BM_RenderTreeRelinked(benchmark::State &state)
@@ -333,15 +334,9 @@ void BM_RenderTreeRelinked(benchmark::State &state)
     const int nodes = int(state.range(0));
     Window w(6000);
     Shell::EditorSession &session = w.window->session();
-    session.load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    session.load(groupDocument(nodes), false);
     QCoreApplication::processEvents();
-    Model::Edge *link = nullptr;
-    for (const Model::Edge &e : session.scheme().edges()) {
-        if (e.isOwner) {
-            link = session.scheme().edge(e.id);
-            break;
-        }
-    }
+    Model::Edge *link = firstOwnershipLink(session.scheme());
     const Model::NodeId owned[] = {link->ownedId, link->ownedId % nodes + 1};
     Panels::TreePanel *tree = w.window->schemePanels()->tree();
     int step = 0;
@@ -357,17 +352,13 @@ void BM_RenderTreeRelinked(benchmark::State &state)
 }
 BENCHMARK(BM_RenderTreeRelinked)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-namespace {
-
 // Closing and opening the largest section of the tree from its arrow: rows leave and come back.
 void BM_TreeToggleSection(benchmark::State &state)
 {
     benchApplication();
     const int nodes = int(state.range(0));
     Window w(6000);
-    w.window->session().load(largeDocument(nodes, nodes == 1000 ? 3000 : 2 * nodes), false);
+    w.window->session().load(groupDocument(nodes), false);
     QCoreApplication::processEvents();
     Panels::TreePanel *tree = w.window->schemePanels()->tree();
     const Panels::OwnershipTreeModel *model = tree->model();
