@@ -110,15 +110,27 @@ void chooseDeepPair(Shell::EditorSession &session)
     session.setSource(QString::number(graph.idAt(best.back())));
 }
 
+// The group in a window with every panel on screen and, for the refresh benchmarks, the deep
+// pair chosen.
+struct GroupWindow : Window
+{
+    explicit GroupWindow(int nodes, bool choosePair = true)
+        : Window(6000)
+    {
+        session().load(groupDocument(nodes), false);
+        if (choosePair)
+            chooseDeepPair(session());
+        QCoreApplication::processEvents();
+    }
+    Shell::EditorSession &session() { return window->session(); }
+};
+
 void BM_Refresh(benchmark::State &state)
 {
     benchApplication();
     const int nodes = int(state.range(0));
-    Window w(6000);
-    Shell::EditorSession &session = w.window->session();
-    session.load(groupDocument(nodes), false);
-    chooseDeepPair(session);
-    QCoreApplication::processEvents();
+    GroupWindow w(nodes);
+    Shell::EditorSession &session = w.session();
     for (auto _ : state) {
         session.after(true);
         QCoreApplication::processEvents(); // the panels and the canvas paint
@@ -136,11 +148,8 @@ void BM_RefreshAfterMove(benchmark::State &state)
 {
     benchApplication();
     const int nodes = int(state.range(0));
-    Window w(6000);
-    Shell::EditorSession &session = w.window->session();
-    session.load(groupDocument(nodes), false);
-    chooseDeepPair(session);
-    QCoreApplication::processEvents();
+    GroupWindow w(nodes);
+    Shell::EditorSession &session = w.session();
     const Model::NodeId moved = session.scheme().nodes()[size_t(nodes / 2 + 20)].id;
     double shift = 8;
     for (auto _ : state) {
@@ -159,11 +168,8 @@ void BM_RefreshAfterEdit(benchmark::State &state)
 {
     benchApplication();
     const int nodes = int(state.range(0));
-    Window w(6000);
-    Shell::EditorSession &session = w.window->session();
-    session.load(groupDocument(nodes), false);
-    chooseDeepPair(session);
-    QCoreApplication::processEvents();
+    GroupWindow w(nodes);
+    Shell::EditorSession &session = w.session();
     // A link into the target, so the answer changes with it.
     const Model::NodeId target = session.target().toLongLong();
     Model::Edge *edited = nullptr;
@@ -186,12 +192,8 @@ BENCHMARK(BM_RefreshAfterEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 void BM_RefreshStep(benchmark::State &state)
 {
     benchApplication();
-    Window w(6000);
-    Shell::EditorSession &session = w.window->session();
-    const int nodes = int(state.range(1));
-    session.load(groupDocument(nodes), false);
-    chooseDeepPair(session);
-    QCoreApplication::processEvents();
+    GroupWindow w(int(state.range(1)));
+    Shell::EditorSession &session = w.session();
     const Shell::RefreshSteps &steps = session.steps();
     const std::function<void()> step[]
         = {steps.combos, steps.allEdges, steps.renderLib, steps.renderTree, steps.recompute};
@@ -306,10 +308,8 @@ void BM_RenderTreeChanged(benchmark::State &state)
 {
     benchApplication();
     const int nodes = int(state.range(0));
-    Window w(6000);
-    Shell::EditorSession &session = w.window->session();
-    session.load(groupDocument(nodes), false);
-    QCoreApplication::processEvents();
+    GroupWindow w(nodes, false);
+    Shell::EditorSession &session = w.session();
     Model::Edge *link = firstOwnershipLink(session.scheme());
     Panels::TreePanel *tree = w.window->schemePanels()->tree();
     bool flip = false;
@@ -332,10 +332,8 @@ void BM_RenderTreeRelinked(benchmark::State &state)
 {
     benchApplication();
     const int nodes = int(state.range(0));
-    Window w(6000);
-    Shell::EditorSession &session = w.window->session();
-    session.load(groupDocument(nodes), false);
-    QCoreApplication::processEvents();
+    GroupWindow w(nodes, false);
+    Shell::EditorSession &session = w.session();
     Model::Edge *link = firstOwnershipLink(session.scheme());
     const Model::NodeId owned[] = {link->ownedId, link->ownedId % nodes + 1};
     Panels::TreePanel *tree = w.window->schemePanels()->tree();
@@ -356,10 +354,7 @@ BENCHMARK(BM_RenderTreeRelinked)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillis
 void BM_TreeToggleSection(benchmark::State &state)
 {
     benchApplication();
-    const int nodes = int(state.range(0));
-    Window w(6000);
-    w.window->session().load(groupDocument(nodes), false);
-    QCoreApplication::processEvents();
+    GroupWindow w(int(state.range(0)), false);
     Panels::TreePanel *tree = w.window->schemePanels()->tree();
     const Panels::OwnershipTreeModel *model = tree->model();
     int largest = 0;
