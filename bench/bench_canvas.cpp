@@ -27,6 +27,7 @@ void fillLargeScheme(Model::Scheme &scheme, int nodes, int links = -1)
 {
     if (links < 0)
         links = 3 * nodes;
+    const Model::SchemeBatch batch(scheme);
     QRandomGenerator random(20261216);
     const char *shapes[] = {"roundRect", "square", "circle", "diamond"};
     const char *themes[] = {"default", "electric", "emerald", "amber", "coral", "violet"};
@@ -77,11 +78,12 @@ protected:
                                        double shift)
 {
     // Every node moves (as after a rotation or a layout), so every drawing really changes.
-    for (const Model::Node &node : scheme.nodes())
-        scheme.node(node.id)->x += shift;
-    canvas.allEdges();
-    for (const Model::Node &node : scheme.nodes())
-        canvas.updNode(node.id);
+    {
+        const Model::SchemeBatch batch(scheme);
+        for (const Model::Node &node : scheme.nodes())
+            scheme.moveNode(node.id, QPointF(node.x + shift, node.y));
+    }
+    (void) canvas;
     // The scene's pending changes reach the view and the viewport is painted.
     QCoreApplication::processEvents();
 }
@@ -96,7 +98,7 @@ void BM_RedrawAll(benchmark::State &state)
     const int nodes = int(state.range(0));
     Model::Scheme scheme;
     Canvas::SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
+    scheme.addObserver(&canvas);
     fillLargeScheme(scheme, nodes);
     canvas.resize(1280, 800);
     canvas.show();
@@ -114,7 +116,7 @@ void BM_RedrawAll(benchmark::State &state)
     }
     state.counters["paints/iter"]
         = benchmark::Counter(double(counter.paints) / double(state.iterations()));
-    scheme.setObserver(nullptr);
+    scheme.removeObserver(&canvas);
 }
 
 void sendMouse(QWidget *to, QEvent::Type type, QPointF pos, Qt::MouseButton button,
@@ -136,13 +138,10 @@ void BM_DragStep(benchmark::State &state)
     Model::Scheme scheme;
     Canvas::SchemeCanvas canvas(scheme);
     Model::History history(scheme);
-    scheme.setObserver(&canvas);
+    scheme.addObserver(&canvas);
     fillLargeScheme(scheme, nodes, nodes >= 10000 ? 2 * nodes : 3 * nodes);
-    int participantRefreshes = 0;
     Canvas::CanvasLinks links;
     links.history = &history;
-    // The participants list's refresh arrives with the panels; its hook is called all the same.
-    links.renderLib = [&] { ++participantRefreshes; };
     canvas.setLinks(links);
     canvas.resize(1280, 800);
     canvas.show();
@@ -164,9 +163,7 @@ void BM_DragStep(benchmark::State &state)
         ++step;
     }
     sendMouse(canvas.viewport(), QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
-    state.counters["refreshes/iter"]
-        = benchmark::Counter(double(participantRefreshes) / double(state.iterations() + 1));
-    scheme.setObserver(nullptr);
+    scheme.removeObserver(&canvas);
 }
 
 // One undo (or redo: the same work) on a large scheme: the document read back, the scheme and
@@ -180,14 +177,29 @@ void BM_Undo(benchmark::State &state)
     const int nodes = int(state.range(0));
     Shell::EditorSession session(nullptr, nullptr);
     Canvas::SchemeCanvas canvas(session.scheme());
-    session.scheme().setObserver(&canvas);
+    session.steps().canvas = [&](const Model::SchemeChangeSet &c) { canvas.applyChanges(c); };
     session.steps().allEdges = [&] { canvas.allEdges(); };
     canvas.resize(1280, 800);
-    fillLargeScheme(session.scheme(), nodes);
-    canvas.allEdges();
-    session.steps().remember();
-    session.scheme().node(1)->x += 50;
-    session.after(true);
+    Model::Scheme &scheme = session.scheme();
+    session.history().setRecording(false);
+    fillLargeScheme(scheme, nodes);
+    session.history().setRecording(true);
+    // A history of 80 edits: moves, renames and share changes of different items.
+    for (int i = 0; i < 80; ++i) {
+        const Model::Node &node = scheme.nodes()[size_t(i * 97 % nodes)];
+        if (i % 3 == 0) {
+            scheme.moveNode(node.id, QPointF(node.x + 50, node.y));
+        } else if (i % 3 == 1) {
+            Model::Node renamed = node;
+            renamed.name += QStringLiteral(" (новое)");
+            scheme.setNode(renamed, Model::NodeField::Name);
+        } else {
+            Model::Edge edge = scheme.edges()[size_t(i * 131 % scheme.edges().size())];
+            edge.pct = 12.5;
+            scheme.setEdge(edge, Model::EdgeField::Share);
+        }
+    }
+    state.counters["historyMB"] = double(session.history().memoryBytes()) / (1024.0 * 1024.0);
     bool back = true;
     for (auto _ : state) {
         if (back)
@@ -196,7 +208,7 @@ void BM_Undo(benchmark::State &state)
             session.redoGraph();
         back = !back;
     }
-    session.scheme().setObserver(nullptr);
+    session.steps().canvas = {};
 }
 
 // The automatic layout of a large scheme with its redraw: positions, node cards and links.
@@ -209,19 +221,22 @@ void BM_AutoLayout(benchmark::State &state)
     const int nodes = int(state.range(0));
     Model::Scheme scheme;
     Canvas::SchemeCanvas canvas(scheme);
-    scheme.setObserver(&canvas);
+    scheme.addObserver(&canvas);
     fillLargeScheme(scheme, nodes);
     canvas.resize(1280, 800);
     canvas.allEdges();
     for (auto _ : state) {
         // From the same positions each time: the sort by y sees the same input.
         state.PauseTiming();
-        for (const Model::Node &node : scheme.nodes())
-            scheme.node(node.id)->y = double((node.id * 7919) % 1000);
+        {
+            const Model::SchemeBatch batch(scheme);
+            for (const Model::Node &node : scheme.nodes())
+                scheme.moveNode(node.id, QPointF(node.x, double((node.id * 7919) % 1000)));
+        }
         state.ResumeTiming();
         canvas.autoLayout();
     }
-    scheme.setObserver(nullptr);
+    scheme.removeObserver(&canvas);
 }
 
 // The positions alone, without the redraw.
@@ -238,6 +253,6 @@ void BM_AutoLayoutPositions(benchmark::State &state)
 
 BENCHMARK(BM_RedrawAll)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Undo)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Undo)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoLayout)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoLayoutPositions)->Arg(2000)->Unit(benchmark::kMillisecond);

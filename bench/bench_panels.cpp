@@ -72,13 +72,20 @@ Model::Json groupDocument(int nodes)
     return largeDocument(nodes, nodes >= 10000 ? 2 * nodes : 3 * nodes);
 }
 
-Model::Edge *firstOwnershipLink(Model::Scheme &scheme)
+Model::Edge firstOwnershipLink(const Model::Scheme &scheme)
 {
     for (const Model::Edge &e : scheme.edges()) {
         if (e.isOwner)
-            return scheme.edge(e.id);
+            return e;
     }
-    return nullptr;
+    return {};
+}
+
+// Only the tree follows the scheme's changes: the other steps of the pipeline are left out.
+void treeStepOnly(Shell::EditorSession &session)
+{
+    Shell::RefreshSteps &steps = session.steps();
+    steps = Shell::RefreshSteps{{}, {}, {}, {}, steps.renderTree, {}, {}, {}, {}};
 }
 
 struct Window
@@ -153,10 +160,9 @@ void BM_RefreshAfterMove(benchmark::State &state)
     const Model::NodeId moved = session.scheme().nodes()[size_t(nodes / 2 + 20)].id;
     double shift = 8;
     for (auto _ : state) {
-        session.scheme().node(moved)->x += shift;
+        const Model::Node &node = *session.scheme().node(moved);
+        session.scheme().moveNode(moved, QPointF(node.x + shift, node.y));
         shift = -shift;
-        w.window->schemeCanvas()->updNode(moved);
-        session.after(true);
         QCoreApplication::processEvents();
     }
 }
@@ -172,17 +178,17 @@ void BM_RefreshAfterEdit(benchmark::State &state)
     Shell::EditorSession &session = w.session();
     // A link into the target, so the answer changes with it.
     const Model::NodeId target = session.target().toLongLong();
-    Model::Edge *edited = nullptr;
+    Model::Edge edited;
     for (const Model::Edge &e : session.scheme().edges()) {
         if (e.isOwner && e.ownedId == target)
-            edited = session.scheme().edge(e.id);
+            edited = e;
     }
-    const double share = edited->pct.value_or(10);
+    const double share = edited.pct.value_or(10);
     bool flip = false;
     for (auto _ : state) {
-        edited->pct = flip ? share : share / 2;
+        edited.pct = flip ? share : share / 2;
         flip = !flip;
-        session.after(true);
+        session.scheme().setEdge(edited, Model::EdgeField::Share);
         QCoreApplication::processEvents();
     }
 }
@@ -221,13 +227,16 @@ void BM_RenderLib(benchmark::State &state)
     session.load(largeDocument(int(state.range(0)), 0), false);
     QCoreApplication::processEvents();
     Model::Scheme &scheme = session.scheme();
-    Model::Node &renamed = *scheme.node(scheme.nodes()[size_t(state.range(0) / 2)].id);
+    Model::Node renamed = scheme.nodes()[size_t(state.range(0) / 2)];
     const QString name = renamed.name;
+    // Only the list follows the rename.
+    Shell::RefreshSteps &steps = session.steps();
+    steps = Shell::RefreshSteps{{}, {}, {}, steps.renderLib, {}, {}, {}, {}, {}};
     bool flip = false;
     for (auto _ : state) {
         renamed.name = flip ? name : QStringLiteral("АО «Переименованный участник»");
         flip = !flip;
-        w.window->schemePanels()->renderLib();
+        scheme.setNode(renamed, Model::NodeField::Name);
         QCoreApplication::processEvents();
     }
 }
@@ -310,13 +319,14 @@ void BM_RenderTreeChanged(benchmark::State &state)
     const int nodes = int(state.range(0));
     GroupWindow w(nodes, false);
     Shell::EditorSession &session = w.session();
-    Model::Edge *link = firstOwnershipLink(session.scheme());
+    Model::Edge link = firstOwnershipLink(session.scheme());
     Panels::TreePanel *tree = w.window->schemePanels()->tree();
+    treeStepOnly(session);
     bool flip = false;
     const auto change = [&] {
-        link->pct = flip ? 12.5 : 17.25;
+        link.pct = flip ? 12.5 : 17.25;
         flip = !flip;
-        tree->renderTree(session.scheme());
+        session.scheme().setEdge(link, Model::EdgeField::Share);
         QCoreApplication::processEvents();
     };
     change(); // the window's first full paint, still pending after the load, is not the tree's
@@ -334,13 +344,14 @@ void BM_RenderTreeRelinked(benchmark::State &state)
     const int nodes = int(state.range(0));
     GroupWindow w(nodes, false);
     Shell::EditorSession &session = w.session();
-    Model::Edge *link = firstOwnershipLink(session.scheme());
-    const Model::NodeId owned[] = {link->ownedId, link->ownedId % nodes + 1};
+    Model::Edge link = firstOwnershipLink(session.scheme());
+    const Model::NodeId owned[] = {link.ownedId, link.ownedId % nodes + 1};
     Panels::TreePanel *tree = w.window->schemePanels()->tree();
+    treeStepOnly(session);
     int step = 0;
     const auto change = [&] {
-        link->ownedId = owned[++step % 2];
-        tree->renderTree(session.scheme());
+        link.ownedId = owned[++step % 2];
+        session.scheme().setEdge(link, Model::EdgeField::Ends);
         QCoreApplication::processEvents();
     };
     change();

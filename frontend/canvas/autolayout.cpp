@@ -169,6 +169,8 @@ std::vector<NodeId> autoLayoutGraph(Scheme &scheme, double layoutWidth)
     std::vector<NodeId> placed;
     if (n == 0)
         return placed;
+    // Every move reaches the scheme's observers as one change.
+    const SchemeBatch batch(scheme);
     const double V = layoutWidth;
     const OwnerGraph graph = ownerGraph(scheme);
     const QCollator collator = russianCollator();
@@ -184,10 +186,7 @@ std::vector<NodeId> autoLayoutGraph(Scheme &scheme, double layoutWidth)
     const std::vector<Node> &nodes = scheme.nodes();
     const auto place = [&](int i, double x, double y) {
         const NodeId id = nodes[size_t(i)].id;
-        Node *node = scheme.node(id);
-        layout(scheme.textMetrics(), *node);
-        node->x = x;
-        node->y = y;
+        scheme.moveNode(id, QPointF(x, y));
         placed.push_back(id);
     };
 

@@ -51,8 +51,9 @@ void SchemeCanvas::startGesture(Gesture &gesture, QPointF press)
 {
     gesture.press = press;
     gesture.committed = false;
+    // Everything the gesture changes is one undo entry, kept only when it went far enough.
     if (m_links.history)
-        gesture.pre = m_links.history->snapshot();
+        m_links.history->beginGroup();
 }
 
 void SchemeCanvas::commitIfFar(Gesture &gesture, QPointF pos)
@@ -63,9 +64,14 @@ void SchemeCanvas::commitIfFar(Gesture &gesture, QPointF pos)
     if (d.x() * d.x() + d.y() * d.y() <= COMMIT_DISTANCE_SQ)
         return;
     gesture.committed = true;
+}
+
+void SchemeCanvas::endGesture(const Gesture &gesture)
+{
     if (m_links.history)
-        m_links.history->push(std::move(gesture.pre));
-    gesture.pre.clear();
+        m_links.history->endGroup(gesture.committed);
+    if (gesture.committed)
+        call(m_links.historyChanged);
 }
 
 void SchemeCanvas::startPan(QPointF pos, Qt::MouseButton button)
@@ -195,37 +201,22 @@ void SchemeCanvas::moveNodeDrag(QPointF pos)
 {
     NodeDrag &drag = *m_drag;
     commitIfFar(drag, pos);
-    Node *node = m_scheme.node(drag.id);
+    const Node *node = m_scheme.node(drag.id);
     if (!node)
         return;
     const QPointF p = pt(pos);
-    node->x += p.x() - drag.last.x();
-    node->y += p.y() - drag.last.y();
+    const QPointF to(node->x + p.x() - drag.last.x(), node->y + p.y() - drag.last.y());
     drag.last = p;
+    m_scheme.moveNode(drag.id, to);
     showGuidesFor(drag.id);
-    redrawAfterNodeChange(drag.id);
-}
-
-void SchemeCanvas::redrawAfterNodeChange(NodeId id)
-{
-    updNode(id);
-    allEdgesAround(id);
-    call(m_links.renderLib);
 }
 
 void SchemeCanvas::endNodeDrag()
 {
     NodeDrag drag = std::move(*m_drag);
     m_drag.reset();
-    const bool snapped = snapNodePos(drag.id);
-    if (drag.committed) {
-        call(m_links.afterEdit);
-    } else if (snapped) {
-        allEdges();
-        call(m_links.renderLib);
-        call(m_links.renderTree);
-        call(m_links.queueSave);
-    }
+    snapNodePos(drag.id);
+    endGesture(drag);
     clearGuides();
     m_guideIndex.reset();
     setPointerShape(Qt::OpenHandCursor);
@@ -235,7 +226,7 @@ void SchemeCanvas::moveResize(QPointF pos)
 {
     ResizeDrag &drag = *m_resize;
     commitIfFar(drag, pos);
-    Node *node = m_scheme.node(drag.id);
+    const Node *node = m_scheme.node(drag.id);
     if (!node)
         return;
     const QPointF q = pt(pos);
@@ -252,59 +243,52 @@ void SchemeCanvas::moveResize(QPointF pos)
         nh = std::max(minH, snapCoord(node->y + nh) - node->y);
         limit();
     }
-    node->w = nw;
-    node->h = nh;
-    Model::layout(m_scheme.textMetrics(), *node);
-    redrawAfterNodeChange(drag.id);
+    m_scheme.resizeNode(drag.id, nw, nh);
     showGuidesFor(drag.id);
 }
 
 void SchemeCanvas::endResize()
 {
-    const bool committed = m_resize->committed;
+    const ResizeDrag drag = std::move(*m_resize);
     m_resize.reset();
     clearGuides();
     m_guideIndex.reset();
-    if (committed)
-        call(m_links.afterEdit);
+    endGesture(drag);
 }
 
 void SchemeCanvas::moveLabelDrag(QPointF pos)
 {
     LabelDrag &drag = *m_labDrag;
-    Edge *edge = m_scheme.edge(drag.edgeId);
+    const Edge *edge = m_scheme.edge(drag.edgeId);
     if (!edge)
         return;
     const QPointF q = pt(pos);
     const Polyline points = edgePoints(m_scheme, *edge);
     commitIfFar(drag, pos);
+    double t = edge->labelT;
+    std::optional<double> w = edge->labelW;
     switch (drag.mode) {
     case LabelMode::Move:
-        edge->labelT = closestTOnPath(points, q.x(), q.y());
+        t = closestTOnPath(points, q.x(), q.y());
         break;
-    case LabelMode::Left: {
-        const double w = std::clamp(drag.right0 - q.x(), MIN_LABEL_W, MAX_LABEL_W);
-        edge->labelT = closestTOnPath(points, drag.right0 - w / 2, drag.anchorY);
-        edge->labelW = w;
+    case LabelMode::Left:
+        w = std::clamp(drag.right0 - q.x(), MIN_LABEL_W, MAX_LABEL_W);
+        t = closestTOnPath(points, drag.right0 - *w / 2, drag.anchorY);
         break;
-    }
-    case LabelMode::Right: {
-        const double w = std::clamp(q.x() - drag.left0, MIN_LABEL_W, MAX_LABEL_W);
-        edge->labelT = closestTOnPath(points, drag.left0 + w / 2, drag.anchorY);
-        edge->labelW = w;
+    case LabelMode::Right:
+        w = std::clamp(q.x() - drag.left0, MIN_LABEL_W, MAX_LABEL_W);
+        t = closestTOnPath(points, drag.left0 + *w / 2, drag.anchorY);
         break;
     }
-    }
-    updEdge(drag.edgeId);
+    m_scheme.setEdgeLabel(drag.edgeId, t, w);
     reapplyPathHighlight();
 }
 
 void SchemeCanvas::endLabelDrag()
 {
-    const bool committed = m_labDrag->committed;
+    const LabelDrag drag = std::move(*m_labDrag);
     m_labDrag.reset();
-    if (committed)
-        call(m_links.afterEdit);
+    endGesture(drag);
 }
 
 void SchemeCanvas::showGuidesFor(NodeId id)

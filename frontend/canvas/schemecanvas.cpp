@@ -110,16 +110,15 @@ void SchemeCanvas::drawNode(const Node &node)
 
 void SchemeCanvas::updNode(NodeId id)
 {
-    Node *node = m_scheme.node(id);
+    const Node *node = m_scheme.node(id);
     NodeCard *card = m_nodeLayer->card(id);
     if (!node || !card)
         return;
-    // Layout depends on the fields the card compares; a node that only moved is laid out.
+    // A card taken back from the pool after a load may already show these texts.
     if (card->drawsContentOf(*node)) {
         card->followMove(*node);
         return;
     }
-    Model::layout(m_fonts, *node);
     card->updateFrom(m_fonts, *node);
 }
 
@@ -215,16 +214,8 @@ void SchemeCanvas::allEdgesAround(NodeId id)
     // A route depends only on its two ends (and on whether a mutual partner exists, which a
     // move does not change), so only the links of the node itself are redone.
     for (const Edge &edge : m_scheme.edges()) {
-        if (edge.ownerId != id && edge.ownedId != id)
-            continue;
-        const auto it = m_edges.constFind(edge.id);
-        if (it == m_edges.constEnd())
-            continue;
-        const bool highlighted = it->line->isHighlighted();
-        updEdgeDrawing(edge, *it, nullptr);
-        // allEdges() marks the displayed chain again; these are the only marks it could lose.
-        if (highlighted)
-            it->line->setHighlighted(true);
+        if (edge.ownerId == id || edge.ownedId == id)
+            rerouteKeepingMarks(edge);
     }
 }
 
@@ -290,34 +281,15 @@ EdgeLabelBox *SchemeCanvas::edgeLabel(const QString &edgeId) const
     return m_labelLayer->label(edgeId);
 }
 
-void SchemeCanvas::nodeAdded(const Node &node)
+void SchemeCanvas::schemeChanged(const SchemeChangeSet &changes)
 {
-    // The guide index refers to nodes by their place in the node order.
-    if (!m_nodeLayer->card(node.id))
-        m_guideIndex.reset();
-    drawNode(node);
+    applyChanges(changes);
 }
 
-void SchemeCanvas::nodeRemoved(NodeId id)
+void SchemeCanvas::redrawAll()
 {
-    m_guideIndex.reset();
-    m_nodeLayer->remove(id);
-}
-
-void SchemeCanvas::edgeAdded(const Edge &edge)
-{
-    drawEdge(edge);
-}
-
-void SchemeCanvas::edgeRemoved(const QString &edgeId)
-{
-    m_edges.remove(edgeId);
-    m_edgeLayer->remove(edgeId);
-    m_labelLayer->remove(edgeId);
-}
-
-void SchemeCanvas::cleared()
-{
+    // Cards of the scheme as it was are taken again by the nodes that come back (an undo mostly
+    // brings the same nodes back).
     m_guideIndex.reset();
     m_cardPool.clear();
     for (auto &card : m_nodeLayer->takeAll()) {
@@ -326,6 +298,98 @@ void SchemeCanvas::cleared()
     }
     clearDrawings();
     m_routesPending = true;
+    for (const Node &node : m_scheme.nodes())
+        drawNode(node);
+    for (const Edge &edge : m_scheme.edges())
+        drawEdge(edge);
+    allEdges();
+}
+
+void SchemeCanvas::rerouteKeepingMarks(const Edge &edge)
+{
+    const auto it = m_edges.constFind(edge.id);
+    if (it == m_edges.constEnd())
+        return;
+    const bool highlighted = it->line->isHighlighted();
+    updEdgeDrawing(edge, *it, nullptr);
+    if (highlighted)
+        it->line->setHighlighted(true);
+}
+
+void SchemeCanvas::applyChanges(const SchemeChangeSet &changes)
+{
+    if (changes.isReset()) {
+        redrawAll();
+        return;
+    }
+    // Nodes whose card changed place, size or texts: their links are routed anew.
+    QSet<NodeId> reshaped;
+    QSet<QString> rerouted;
+    // Pairs whose links came, went or changed their ends or marks: a mutual partner's route and
+    // look depend on them.
+    QSet<QPair<NodeId, NodeId>> pairs;
+    const auto pairOf = [](const Edge &e) {
+        return qMakePair(std::min(e.ownerId, e.ownedId), std::max(e.ownerId, e.ownedId));
+    };
+    for (const SchemeChange &change : changes.changes) {
+        if (const auto *n = std::get_if<NodeChange>(&change)) {
+            const NodeId id = n->id();
+            if (n->removed()) {
+                m_guideIndex.reset();
+                m_nodeLayer->remove(id);
+                continue;
+            }
+            if (n->added()) {
+                m_guideIndex.reset();
+                drawNode(*n->after);
+            } else if (NodeCard *card = m_nodeLayer->card(id)) {
+                if (const Node *node = m_scheme.node(id)) {
+                    if (n->fields == NodeFields(NodeField::Position))
+                        card->followMove(*node);
+                    else
+                        card->updateFrom(m_fonts, *node);
+                }
+            }
+            reshaped.insert(id);
+        } else if (const auto *e = std::get_if<EdgeChange>(&change)) {
+            const QString &id = e->id();
+            // Whether a link has a mutual partner depends on both links' ends, marks and shares.
+            if (!e->before || !e->after || (e->fields & EDGE_FACT_FIELDS).toInt() != 0) {
+                if (e->before)
+                    pairs.insert(pairOf(*e->before));
+                if (e->after)
+                    pairs.insert(pairOf(*e->after));
+            }
+            if (e->removed()) {
+                m_edges.remove(id);
+                m_edgeLayer->remove(id);
+                m_labelLayer->remove(id);
+                rerouted.remove(id);
+                continue;
+            }
+            if (e->added()) {
+                m_routesPending = true; // routed below with the others
+                drawEdge(*e->after);
+                m_routesPending = false;
+            }
+            rerouted.insert(id);
+        }
+    }
+    // Many nodes at once (a layout, a rotation): one pass over every link is cheaper.
+    if (reshaped.size() > 64 && reshaped.size() * 4 > qsizetype(m_scheme.nodes().size())) {
+        allEdges();
+        return;
+    }
+    if (reshaped.isEmpty() && rerouted.isEmpty() && pairs.isEmpty())
+        return;
+    for (const Edge &edge : m_scheme.edges()) {
+        if (rerouted.contains(edge.id) || reshaped.contains(edge.ownerId)
+            || reshaped.contains(edge.ownedId)
+            || (!pairs.isEmpty() && pairs.contains(pairOf(edge))))
+            rerouteKeepingMarks(edge);
+    }
+    if (m_chain->shownChain())
+        reapplyPathHighlight();
 }
 
 void SchemeCanvas::setLinks(const CanvasLinks &links)
@@ -454,8 +518,9 @@ void SchemeCanvas::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     applyView();
+    // Only the view follows a new size: moving the user's nodes is for a fit they ask for.
     if (!m_scheme.nodes().empty() && !m_hasCustomView)
-        fit();
+        fitViewOnly();
 }
 
 // Selection
@@ -552,18 +617,13 @@ void SchemeCanvas::clearPathHighlight()
 
 void SchemeCanvas::autoLayout()
 {
-    const std::vector<NodeId> moved
-        = autoLayoutGraph(m_scheme, layoutWidthFor(viewport()->width()));
-    for (const NodeId id : moved)
-        updNode(id);
-    allEdges();
+    autoLayoutGraph(m_scheme, layoutWidthFor(viewport()->width()));
 }
 
 void SchemeCanvas::rotateGraphLayout(bool clockwise)
 {
     if (m_scheme.nodes().empty())
         return;
-    call(m_links.remember);
     double cx = 0;
     double cy = 0;
     for (const Node &node : m_scheme.nodes()) {
@@ -576,47 +636,52 @@ void SchemeCanvas::rotateGraphLayout(bool clockwise)
         const QPointF d = p - centre;
         return clockwise ? centre + QPointF(-d.y(), d.x()) : centre + QPointF(d.y(), -d.x());
     };
-    for (const Node &held : m_scheme.nodes()) {
-        Node *node = m_scheme.node(held.id);
-        const QPointF c = turn(QPointF(node->x + node->w / 2, node->y + node->h / 2));
-        node->x = c.x() - node->w / 2;
-        node->y = c.y() - node->h / 2;
-        updNode(node->id);
+    {
+        const SchemeBatch batch(m_scheme);
+        for (size_t i = 0; i < m_scheme.nodes().size(); ++i) {
+            const Node &node = m_scheme.nodes()[i];
+            const QPointF c = turn(QPointF(node.x + node.w / 2, node.y + node.h / 2));
+            m_scheme.moveNode(node.id, QPointF(c.x() - node.w / 2, c.y() - node.h / 2));
+        }
+        for (size_t i = 0; i < m_scheme.edges().size(); ++i) {
+            const Edge &held = m_scheme.edges()[i];
+            if (held.bendPoints.isEmpty())
+                continue;
+            Edge turned = held;
+            for (QPointF &b : turned.bendPoints)
+                b = turn(b);
+            m_scheme.setEdge(turned, EdgeField::BendPoints);
+        }
     }
-    for (const Edge &held : m_scheme.edges()) {
-        if (held.bendPoints.isEmpty())
-            continue;
-        Edge *edge = m_scheme.edge(held.id);
-        for (QPointF &b : edge->bendPoints)
-            b = turn(b);
-    }
-    allEdges();
+    call(m_links.historyChanged);
     fitViewOnly();
-    call(m_links.afterEdit);
 }
 
 void SchemeCanvas::snapAllNodes()
 {
-    call(m_links.remember);
-    for (const Node &held : m_scheme.nodes()) {
-        Node *node = m_scheme.node(held.id);
-        node->x = snapCoord(node->x);
-        node->y = snapCoord(node->y);
-        updNode(node->id);
+    // One entry even when nothing moves (an empty scheme, a scheme on the grid already).
+    if (m_links.history)
+        m_links.history->beginGroup();
+    {
+        const SchemeBatch batch(m_scheme);
+        for (size_t i = 0; i < m_scheme.nodes().size(); ++i) {
+            const Node &node = m_scheme.nodes()[i];
+            m_scheme.moveNode(node.id, QPointF(snapCoord(node.x), snapCoord(node.y)));
+        }
     }
-    call(m_links.afterEdit);
+    if (m_links.history)
+        m_links.history->endGroup(true, true);
+    call(m_links.historyChanged);
 }
 
 bool SchemeCanvas::snapNodePos(NodeId id)
 {
     if (!m_links.snapGridEnabled || !m_links.snapGridEnabled())
         return false;
-    Node *node = m_scheme.node(id);
+    const Node *node = m_scheme.node(id);
     if (!node)
         return false;
-    node->x = snapCoord(node->x);
-    node->y = snapCoord(node->y);
-    updNode(id);
+    m_scheme.moveNode(id, QPointF(snapCoord(node->x), snapCoord(node->y)));
     return true;
 }
 

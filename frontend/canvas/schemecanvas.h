@@ -45,14 +45,12 @@ struct CanvasLinks
 {
     Model::Selection *selection = nullptr;
     Model::ChainDisplay *chainDisplay = nullptr;
+    // Gestures and commands of several operations group their changes into one entry here.
     Model::History *history = nullptr;
     std::function<bool()> snapGridEnabled;
     std::function<bool()> spaceHeld;
-    std::function<void()> remember;   // an undo entry before a command changes the scheme
-    std::function<void()> afterEdit;  // the refresh pipeline without a view fit
-    std::function<void()> renderLib;  // participants list
-    std::function<void()> renderTree; // ownership tree
-    std::function<void()> queueSave;
+    // The history took or closed an entry without a change of the scheme (the undo buttons).
+    std::function<void()> historyChanged;
     // The least top inset of a fit in canvas pixels: below whatever floats over the canvas.
     std::function<int()> fitTopFloor;
 };
@@ -64,24 +62,22 @@ struct CanvasLinks
 //
 //     auto *canvas = new Canvas::SchemeCanvas(session.scheme(), canvasCard);
 //     cardLayout->addWidget(canvas);
-//     session.scheme().setObserver(canvas); // or forward the observer calls to it
+//     session.scheme().addObserver(canvas); // or hand it the scheme's reports in turn
 //
 // The constructor installs the bundled-font measurer into the scheme (Scheme::setTextMetrics),
 // so node sizes follow the same metrics as the drawing, and draws what the scheme already holds;
-// its destructor hands the scheme back its stand-in measurer. Unset the scheme's observer before
-// the canvas is destroyed.
-// As the scheme's observer it draws nodes and edges as they are added, replaced, removed or
-// cleared; nodeChanged() reaches it as nodeAdded and redraws that node. Edges that arrive after
-// the scheme was emptied (a load) are routed by the next allEdges(), and the emptied scheme's
-// node cards are taken again by the nodes that come back. Edges are re-routed only on request:
-// the refresh pipeline calls allEdges() after every change, and an editor that changes one
-// edge's fields calls updEdge(). The selection and the displayed chain are drawn at once;
-// allEdges() marks the displayed chain again.
+// its destructor hands the scheme back its stand-in measurer. Remove the observer before the
+// canvas is destroyed.
+// Each change report of the scheme redraws what it touched: the nodes that came, went or
+// changed, and the links of those nodes and the links that changed (with their mutual
+// partners); a report that replaced the whole content, or moved many nodes, redraws everything.
+// The selection and the displayed chain are drawn at once; redrawn links keep their marks.
 //
 // Scene coordinates are canvas pixels: a root item carries the view transform (ViewTransform),
 // so map scheme points with toCanvas() and pt(), not with mapFromScene(). Presses select, drag,
-// resize, pan and open the context menus; gestures record their undo entries through
-// CanvasLinks. Context-menu and double-click actions are only signalled.
+// resize, pan and open the context menus; gestures change the scheme through its operations and
+// group them into one undo entry through CanvasLinks. Context-menu and double-click actions are
+// only signalled.
 class SchemeCanvas final : public QGraphicsView, public Model::SchemeObserver
 {
     Q_OBJECT
@@ -95,7 +91,7 @@ public:
 
     // Creates the node's drawing (when it has none) and calls updNode.
     void drawNode(const Model::Node &node);
-    // Lays the node out (w and h within their limits) and redraws it from its current fields.
+    // Redraws the node from its current fields.
     void updNode(Model::NodeId id);
     // Creates the edge's line and label holder (when it has none) and calls updEdge.
     void drawEdge(const Model::Edge &edge);
@@ -109,6 +105,8 @@ public:
     void allEdgesAround(Model::NodeId id);
     // Discards every drawing and draws the scheme anew.
     void rebuild();
+    // Redraws what a change report of the scheme touched.
+    void applyChanges(const Model::SchemeChangeSet &changes);
 
     void setSelectedNodes(const QSet<Model::NodeId> &ids);
     void setSelectedEdges(const QSet<QString> &ids);
@@ -168,11 +166,7 @@ public:
     EdgeLabelBox *edgeLabel(const QString &edgeId) const;
 
     // Model::SchemeObserver
-    void nodeAdded(const Model::Node &node) override;
-    void nodeRemoved(Model::NodeId id) override;
-    void edgeAdded(const Model::Edge &edge) override;
-    void edgeRemoved(const QString &edgeId) override;
-    void cleared() override;
+    void schemeChanged(const Model::SchemeChangeSet &changes) override;
 
 signals:
     void editNodeRequested(Tenuro::Model::NodeId id);
@@ -197,7 +191,6 @@ private:
     struct Gesture
     {
         QPointF press; // canvas pixels
-        std::string pre;
         bool committed = false;
     };
     struct NodeDrag : Gesture
@@ -232,6 +225,7 @@ private:
     void fitFrom(QRectF box, double margin);
     void startGesture(Gesture &gesture, QPointF press);
     void commitIfFar(Gesture &gesture, QPointF pos);
+    void endGesture(const Gesture &gesture);
     void moveNodeDrag(QPointF pos);
     void endNodeDrag();
     void moveResize(QPointF pos);
@@ -240,7 +234,6 @@ private:
     void endLabelDrag();
     void startPan(QPointF pos, Qt::MouseButton button);
     void showGuidesFor(Model::NodeId id);
-    void redrawAfterNodeChange(Model::NodeId id);
     void setPointerShape(Qt::CursorShape shape);
     void openMenu(QPoint globalPos, bool forNode, Model::NodeId node, const QString &edgeId);
     void announceSelection();
@@ -260,6 +253,8 @@ private:
     void updEdgeDrawing(const Model::Edge &edge, const EdgeDrawingItems &items,
                         const EdgeRouter *router);
     void clearDrawings();
+    void redrawAll();
+    void rerouteKeepingMarks(const Model::Edge &edge);
 
     Model::Scheme &m_scheme;
     const NodeFontMetrics &m_fonts;

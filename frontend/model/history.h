@@ -1,34 +1,38 @@
 #pragma once
 
+#include "schemechange.h"
+
 #include <deque>
-#include <optional>
-#include <string>
 
 namespace Tenuro::Model {
 
 class Scheme;
 
-// The undo and redo stacks of one scheme: each entry is the scheme document as compact JSON
-// text, taken just before a change. Restoring an entry is the caller's work (it loads the text
-// back and runs its refresh); the history only hands the entries over.
+// The undo and redo stacks of one scheme. Entries are recorded from the scheme's own change
+// reports, so no edit can forget its entry: each report is one entry, and the reports between
+// beginGroup() and endGroup() are folded into one (a gesture, a command of several operations).
+// An entry holds what changed with its values before and after, not a copy of the scheme.
 class History
 {
 public:
     static constexpr int MAX_UNDO = 80;
 
-    explicit History(const Scheme &scheme);
+    explicit History(Scheme &scheme);
 
-    std::string snapshot() const;
+    // A change report of the scheme. Ignored while an entry is restored or recording is off.
+    void record(const SchemeChangeSet &changes);
 
-    // Records the scheme as it is now; nothing while an entry is being restored.
-    void remember();
-    // Records a snapshot taken earlier (a gesture commits the state at its press).
-    void push(std::string entry);
+    // Reports until the matching endGroup() make one entry. Groups nest; the outermost decides.
+    // A group that changed nothing records an entry only when `keepEmpty` says so; one that is
+    // not kept records nothing (its changes stay in the scheme).
+    void beginGroup();
+    void endGroup(bool keep = true, bool keepEmpty = false);
+    bool groupOpen() const { return m_groupDepth > 0; }
 
-    // The entry to load for one step back; the current state goes to the redo side. Empty
-    // when there is nothing to undo or a restore runs.
-    std::optional<std::string> takeUndo();
-    std::optional<std::string> takeRedo();
+    // One step back or forward through the scheme's operations. False when there was nothing to
+    // do or a restore runs.
+    bool undo();
+    bool redo();
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
@@ -36,13 +40,22 @@ public:
     int redoCount() const { return int(m_redo.size()); }
 
     bool isRestoring() const { return m_restoring; }
-    void setRestoring(bool restoring) { m_restoring = restoring; }
+    // Off while the stored state is restored at start-up: that load is no user edit.
+    void setRecording(bool on) { m_recording = on; }
+
+    // Roughly what both stacks hold, in bytes.
+    size_t memoryBytes() const;
 
 private:
-    const Scheme &m_scheme;
-    std::deque<std::string> m_undo; // oldest first
-    std::deque<std::string> m_redo; // most recently undone last
+    void push(SchemeChangeSet entry);
+
+    Scheme &m_scheme;
+    std::deque<SchemeChangeSet> m_undo; // oldest first
+    std::deque<SchemeChangeSet> m_redo; // most recently undone last
+    SchemeChangeSet m_group;
+    int m_groupDepth = 0;
     bool m_restoring = false;
+    bool m_recording = true;
 };
 
 } // namespace Tenuro::Model

@@ -5,6 +5,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -144,34 +146,13 @@ const Node *Scheme::node(NodeId id) const
     return i < 0 ? nullptr : &m_nodes[size_t(i)];
 }
 
-Node *Scheme::node(NodeId id)
-{
-    const int i = indexOf(id);
-    return i < 0 ? nullptr : &m_nodes[size_t(i)];
-}
-
 const Edge *Scheme::edge(const QString &edgeId) const
 {
-    for (const Edge &e : m_edges)
-        if (e.id == edgeId)
-            return &e;
-    return nullptr;
+    const int i = edgeIndexOf(edgeId);
+    return i < 0 ? nullptr : &m_edges[size_t(i)];
 }
 
-Edge *Scheme::edge(const QString &edgeId)
-{
-    for (Edge &e : m_edges)
-        if (e.id == edgeId)
-            return &e;
-    return nullptr;
-}
-
-const Node &Scheme::addNode(const Json &record)
-{
-    return addNode(record, nullptr);
-}
-
-const Node &Scheme::addNode(const Json &record, const QPointF *defaultPos)
+Node Scheme::nodeFromRecord(const Json &record, const QPointF *defaultPos)
 {
     const RecordFields fields(record, NODE_KEYS);
     Node n;
@@ -203,29 +184,14 @@ const Node &Scheme::addNode(const Json &record, const QPointF *defaultPos)
     n.h = fields[NodeKey::H].is_null() ? DEFAULT_NODE_H
                                        : finiteOr(numberForm(fields[NodeKey::H]), DEFAULT_NODE_H);
     layout(*m_metrics, n);
-
-    const int existing = indexOf(id);
-    Node *stored = nullptr;
-    if (existing >= 0) {
-        m_nodes[size_t(existing)] = std::move(n);
-        stored = &m_nodes[size_t(existing)];
-    } else {
-        m_index.insert(id, int(m_nodes.size()));
-        m_nodes.push_back(std::move(n));
-        stored = &m_nodes.back();
-    }
-    if (m_observer)
-        m_observer->nodeAdded(*stored);
-    return *stored;
+    return n;
 }
 
-const Edge &Scheme::addEdge(const Json &record)
+Edge Scheme::edgeFromRecord(const Json &record) const
 {
     const RecordFields fields(record, EDGE_KEYS);
     Edge e;
     e.id = truth(fields[EdgeKey::Id]) ? textOf(fields[EdgeKey::Id]) : QString();
-    if (e.id.isEmpty())
-        e.id = randomEdgeId();
     e.ownerId = idOf(numberForm(fields[EdgeKey::OwnerId]));
     e.ownedId = idOf(numberForm(fields[EdgeKey::OwnedId]));
     const Json &pct = fields[EdgeKey::Pct];
@@ -247,10 +213,149 @@ const Edge &Scheme::addEdge(const Json &record)
     if (!labelW.is_null() && !(labelW.is_string() && labelW.get_ref<const std::string &>().empty())
         && std::isfinite(lw))
         e.labelW = std::clamp(lw, 50.0, 400.0);
-    m_edges.push_back(std::move(e));
-    if (m_observer)
-        m_observer->edgeAdded(m_edges.back());
-    return m_edges.back();
+    return e;
+}
+
+Node defaultNode()
+{
+    Node n;
+    n.name = QStringLiteral("Новый узел");
+    n.kind = COMPANY_KIND();
+    n.colorTheme = QStringLiteral("default");
+    n.nodeShape = normNodeShape(QString());
+    n.h = DEFAULT_NODE_H;
+    return n;
+}
+
+// Low-level steps: they keep the indexes right and tell nobody.
+
+void Scheme::reindexNodesFrom(int index)
+{
+    for (size_t k = size_t(index); k < m_nodes.size(); ++k)
+        m_index[m_nodes[k].id] = int(k);
+}
+
+void Scheme::reindexEdgesFrom(int index)
+{
+    for (size_t k = size_t(index); k < m_edges.size(); ++k)
+        m_edgeIndex[m_edges[k].id] = int(k);
+}
+
+void Scheme::insertNodeAt(int index, Node node)
+{
+    index = std::clamp(index, 0, int(m_nodes.size()));
+    m_nodes.insert(m_nodes.begin() + index, std::move(node));
+    reindexNodesFrom(index);
+}
+
+void Scheme::eraseNodeAt(int index)
+{
+    m_index.remove(m_nodes[size_t(index)].id);
+    m_nodes.erase(m_nodes.begin() + index);
+    reindexNodesFrom(index);
+}
+
+void Scheme::insertEdgeAt(int index, Edge edge)
+{
+    index = std::clamp(index, 0, int(m_edges.size()));
+    m_edges.insert(m_edges.begin() + index, std::move(edge));
+    reindexEdgesFrom(index);
+}
+
+void Scheme::eraseEdgeAt(int index)
+{
+    m_edgeIndex.remove(m_edges[size_t(index)].id);
+    m_edges.erase(m_edges.begin() + index);
+    reindexEdgesFrom(index);
+}
+
+std::shared_ptr<const SchemeContent> Scheme::content() const
+{
+    return std::make_shared<const SchemeContent>(SchemeContent{m_nodes, m_edges, m_nextId});
+}
+
+void Scheme::setContent(const SchemeContent &content)
+{
+    m_nodes = content.nodes;
+    m_edges = content.edges;
+    m_nextId = content.nextId;
+    m_index.clear();
+    m_index.reserve(qsizetype(m_nodes.size()));
+    reindexNodesFrom(0);
+    m_edgeIndex.clear();
+    m_edgeIndex.reserve(qsizetype(m_edges.size()));
+    reindexEdgesFrom(0);
+}
+
+// Reporting.
+
+void Scheme::beginBatch()
+{
+    if (m_batchDepth++ == 0)
+        m_pending = SchemeChangeSet{{}, m_nextId, m_nextId};
+}
+
+void Scheme::endBatch()
+{
+    if (--m_batchDepth == 0)
+        notify();
+}
+
+void Scheme::record(SchemeChange change)
+{
+    m_pending.changes.push_back(std::move(change));
+}
+
+void Scheme::notify()
+{
+    m_pending.nextIdAfter = m_nextId;
+    SchemeChangeSet changes = std::move(m_pending);
+    m_pending = SchemeChangeSet{{}, m_nextId, m_nextId};
+    if (changes.empty())
+        return;
+    // A copy: an observer may add or remove observers.
+    const std::vector<SchemeObserver *> observers = m_observers;
+    for (SchemeObserver *observer : observers)
+        observer->schemeChanged(changes);
+}
+
+void Scheme::addObserver(SchemeObserver *observer)
+{
+    if (observer
+        && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void Scheme::removeObserver(SchemeObserver *observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer),
+                      m_observers.end());
+}
+
+// Operations.
+
+NodeId Scheme::addNode(Node node)
+{
+    const SchemeBatch batch(*this);
+    if (node.id <= 0 || contains(node.id))
+        node.id = m_nextId;
+    m_nextId = std::max(m_nextId, node.id + 1);
+    if (node.name.isEmpty())
+        node.name = QStringLiteral("Новый узел");
+    if (node.kind.isEmpty())
+        node.kind = COMPANY_KIND();
+    if (!isColorThemeKey(node.colorTheme))
+        node.colorTheme = QStringLiteral("default");
+    node.nodeShape = normNodeShape(node.nodeShape);
+    node.x = finiteOr(node.x, 0);
+    node.y = finiteOr(node.y, 0);
+    node.w = finiteOr(node.w, W);
+    node.h = finiteOr(node.h, DEFAULT_NODE_H);
+    layout(*m_metrics, node);
+    const int index = int(m_nodes.size());
+    record(NodeChange{index, std::nullopt, node, ALL_NODE_FIELDS});
+    insertNodeAt(index, std::move(node));
+    return m_nodes.back().id;
 }
 
 void Scheme::removeNode(NodeId id)
@@ -258,57 +363,289 @@ void Scheme::removeNode(NodeId id)
     const int i = indexOf(id);
     if (i < 0)
         return;
-    for (size_t k = m_edges.size(); k-- > 0;) {
-        if (m_edges[k].ownerId == id || m_edges[k].ownedId == id) {
-            const QString edgeId = m_edges[k].id;
-            m_edges.erase(m_edges.begin() + qsizetype(k));
-            if (m_observer)
-                m_observer->edgeRemoved(edgeId);
+    const SchemeBatch batch(*this);
+    for (int k = int(m_edges.size()); k-- > 0;) {
+        const Edge &e = m_edges[size_t(k)];
+        if (e.ownerId == id || e.ownedId == id) {
+            record(EdgeChange{k, e, std::nullopt, ALL_EDGE_FIELDS});
+            eraseEdgeAt(k);
         }
     }
-    m_nodes.erase(m_nodes.begin() + i);
-    m_index.remove(id);
-    for (size_t k = size_t(i); k < m_nodes.size(); ++k)
-        m_index[m_nodes[k].id] = int(k);
-    if (m_observer)
-        m_observer->nodeRemoved(id);
+    record(NodeChange{i, m_nodes[size_t(i)], std::nullopt, ALL_NODE_FIELDS});
+    eraseNodeAt(i);
+}
+
+void Scheme::setNode(const Node &values, NodeFields fields)
+{
+    const int i = indexOf(values.id);
+    if (i < 0)
+        return;
+    Node &n = m_nodes[size_t(i)];
+    Node next = n;
+    if (fields & NodeField::Name)
+        next.name = values.name;
+    if (fields & NodeField::Kind)
+        next.kind = values.kind.isEmpty() ? COMPANY_KIND() : values.kind;
+    if (fields & NodeField::Ogrn)
+        next.ogrn = values.ogrn;
+    if (fields & NodeField::Inn)
+        next.inn = values.inn;
+    if (fields & NodeField::Extra)
+        next.extra = values.extra;
+    if (fields & NodeField::ColorTheme)
+        next.colorTheme
+            = isColorThemeKey(values.colorTheme) ? values.colorTheme : QStringLiteral("default");
+    if (fields & NodeField::NodeShape)
+        next.nodeShape = normNodeShape(values.nodeShape);
+    if (fields & NodeField::Position) {
+        next.x = finiteOr(values.x, n.x);
+        next.y = finiteOr(values.y, n.y);
+    }
+    if (fields & NodeField::Size) {
+        next.w = finiteOr(values.w, n.w);
+        next.h = finiteOr(values.h, n.h);
+    }
+    // Texts and shape change the least height; a move lays out nothing.
+    if ((fields & ~NodeFields(NodeField::Position)).toInt() != 0)
+        layout(*m_metrics, next);
+    // The size the layout kept (or changed) is part of what changed.
+    if (next.w != n.w || next.h != n.h)
+        fields |= NodeField::Size;
+    const SchemeBatch batch(*this);
+    record(NodeChange{i, n, next, fields});
+    n = std::move(next);
+}
+
+void Scheme::moveNode(NodeId id, QPointF topLeft)
+{
+    const Node *n = node(id);
+    if (!n || (n->x == topLeft.x() && n->y == topLeft.y()))
+        return;
+    Node values = *n;
+    values.x = topLeft.x();
+    values.y = topLeft.y();
+    setNode(values, NodeField::Position);
+}
+
+void Scheme::resizeNode(NodeId id, double w, double h)
+{
+    const Node *n = node(id);
+    if (!n)
+        return;
+    Node values = *n;
+    values.w = w;
+    values.h = h;
+    setNode(values, NodeField::Size);
+}
+
+QString Scheme::addEdge(Edge edge)
+{
+    if (edge.id.isEmpty() || m_edgeIndex.contains(edge.id)) {
+        do
+            edge.id = randomEdgeId();
+        while (m_edgeIndex.contains(edge.id));
+    }
+    edge.labelT = std::isfinite(edge.labelT) ? std::clamp(edge.labelT, 0.0, 1.0) : 0.5;
+    if (edge.labelW)
+        edge.labelW = std::isfinite(*edge.labelW)
+                          ? std::optional(std::clamp(*edge.labelW, 50.0, 400.0))
+                          : std::nullopt;
+    const SchemeBatch batch(*this);
+    const int index = int(m_edges.size());
+    record(EdgeChange{index, std::nullopt, edge, ALL_EDGE_FIELDS});
+    insertEdgeAt(index, std::move(edge));
+    return m_edges.back().id;
+}
+
+const Node &Scheme::addNode(const Json &values)
+{
+    // The record may name an id that is taken: the loader's rule replaces that node.
+    const NodeId nextBefore = m_nextId;
+    Node n = nodeFromRecord(values, nullptr);
+    const int existing = indexOf(n.id);
+    if (existing < 0) {
+        const NodeId next = m_nextId;
+        m_nextId = nextBefore;
+        const SchemeBatch batch(*this);
+        m_nextId = std::max(next, m_nextId);
+        const NodeId id = n.id;
+        const int index = int(m_nodes.size());
+        record(NodeChange{index, std::nullopt, n, ALL_NODE_FIELDS});
+        insertNodeAt(index, std::move(n));
+        return *node(id);
+    }
+    const NodeId next = m_nextId;
+    m_nextId = nextBefore;
+    const SchemeBatch batch(*this);
+    m_nextId = std::max(next, m_nextId);
+    record(NodeChange{existing, m_nodes[size_t(existing)], n, ALL_NODE_FIELDS});
+    m_nodes[size_t(existing)] = std::move(n);
+    return m_nodes[size_t(existing)];
+}
+
+const Edge &Scheme::addEdge(const Json &values)
+{
+    return *edge(addEdge(edgeFromRecord(values)));
 }
 
 void Scheme::removeEdge(const QString &edgeId)
 {
-    for (auto it = m_edges.begin(); it != m_edges.end(); ++it) {
-        if (it->id == edgeId) {
-            m_edges.erase(it);
-            if (m_observer)
-                m_observer->edgeRemoved(edgeId);
-            return;
-        }
-    }
+    const int i = edgeIndexOf(edgeId);
+    if (i < 0)
+        return;
+    const SchemeBatch batch(*this);
+    record(EdgeChange{i, m_edges[size_t(i)], std::nullopt, ALL_EDGE_FIELDS});
+    eraseEdgeAt(i);
 }
 
-void Scheme::nodeChanged(NodeId id)
+void Scheme::setEdge(const Edge &values, EdgeFields fields)
 {
-    Node *n = node(id);
-    if (!n)
+    const int i = edgeIndexOf(values.id);
+    if (i < 0)
         return;
-    layout(*m_metrics, *n);
-    if (m_observer)
-        m_observer->nodeAdded(*n);
+    Edge &e = m_edges[size_t(i)];
+    Edge next = e;
+    if (fields & EdgeField::Ends) {
+        next.ownerId = values.ownerId;
+        next.ownedId = values.ownedId;
+    }
+    if (fields & EdgeField::Share)
+        next.pct = values.pct;
+    if (fields & EdgeField::Marks) {
+        next.isOwner = values.isOwner;
+        next.isEio = values.isEio;
+    }
+    if (fields & EdgeField::BendPoints)
+        next.bendPoints = values.bendPoints;
+    if (fields & EdgeField::Label) {
+        next.labelT = std::isfinite(values.labelT) ? std::clamp(values.labelT, 0.0, 1.0) : e.labelT;
+        // A gesture may take a label below the loader's least width; the loader widens it.
+        next.labelW = values.labelW && std::isfinite(*values.labelW) ? values.labelW : std::nullopt;
+    }
+    const SchemeBatch batch(*this);
+    record(EdgeChange{i, e, next, fields});
+    e = std::move(next);
+}
+
+void Scheme::setEdgeLabel(const QString &edgeId, double labelT, std::optional<double> labelW)
+{
+    const Edge *e = edge(edgeId);
+    if (!e || (e->labelT == labelT && e->labelW == labelW))
+        return;
+    Edge values = *e;
+    values.labelT = labelT;
+    values.labelW = labelW;
+    setEdge(values, EdgeField::Label);
 }
 
 void Scheme::clear()
 {
-    m_nodes.clear();
-    m_index.clear();
-    m_edges.clear();
-    m_nextId = 1;
-    if (m_observer)
-        m_observer->cleared();
+    const SchemeBatch batch(*this);
+    const std::shared_ptr<const SchemeContent> before = content();
+    setContent(SchemeContent{});
+    record(ResetChange{before, nullptr});
+}
+
+void Scheme::loadDocument(const Json &document)
+{
+    const SchemeBatch batch(*this);
+    const std::shared_ptr<const SchemeContent> before = content();
+    setContent(SchemeContent{});
+    const double next = numberForm(member(document, "nextId"));
+    m_nextId = std::isfinite(next) && next >= 1 ? NodeId(std::min(std::ceil(next), 9.0e15)) : 1;
+
+    const Json &nodes = member(document, "nodes");
+    if (nodes.is_array()) {
+        m_nodes.reserve(nodes.size());
+        m_index.reserve(qsizetype(nodes.size()));
+        int i = 0;
+        for (const Json &element : nodes) {
+            static const Json emptyRecord = Json::object();
+            const QPointF pos = defPos(i);
+            Node n = nodeFromRecord(element.is_object() ? element : emptyRecord, &pos);
+            // A later record with the same id takes the earlier one's place.
+            if (const int existing = indexOf(n.id); existing >= 0) {
+                m_nodes[size_t(existing)] = std::move(n);
+            } else {
+                m_index.insert(n.id, int(m_nodes.size()));
+                m_nodes.push_back(std::move(n));
+            }
+            ++i;
+        }
+    }
+    const Json &edges = member(document, "edges");
+    if (edges.is_array()) {
+        m_edges.reserve(edges.size());
+        m_edgeIndex.reserve(qsizetype(edges.size()));
+        for (const Json &element : edges) {
+            const NodeId owner = idOf(numberForm(member(element, "owner_id")));
+            const NodeId owned = idOf(numberForm(member(element, "owned_id")));
+            if (!contains(owner) || !contains(owned))
+                continue;
+            Edge e = edgeFromRecord(element);
+            while (e.id.isEmpty() || m_edgeIndex.contains(e.id))
+                e.id = randomEdgeId();
+            m_edgeIndex.insert(e.id, int(m_edges.size()));
+            m_edges.push_back(std::move(e));
+        }
+    }
+    record(ResetChange{before, nullptr});
+}
+
+void Scheme::apply(SchemeChangeSet &changes, bool forward)
+{
+    const SchemeBatch batch(*this);
+    const auto one = [&](SchemeChange &change) {
+        if (auto *n = std::get_if<NodeChange>(&change)) {
+            const std::optional<Node> &from = forward ? n->before : n->after;
+            const std::optional<Node> &to = forward ? n->after : n->before;
+            if (from && to) {
+                if (const int i = indexOf(to->id); i >= 0)
+                    m_nodes[size_t(i)] = *to;
+            } else if (to) {
+                insertNodeAt(n->index, *to);
+            } else if (const int i = indexOf(from->id); i >= 0) {
+                eraseNodeAt(i);
+            }
+            record(forward ? change : SchemeChange(NodeChange{n->index, to, from, n->fields}));
+        } else if (auto *e = std::get_if<EdgeChange>(&change)) {
+            const std::optional<Edge> &from = forward ? e->before : e->after;
+            const std::optional<Edge> &to = forward ? e->after : e->before;
+            if (from && to) {
+                if (const int i = edgeIndexOf(to->id); i >= 0)
+                    m_edges[size_t(i)] = *to;
+            } else if (to) {
+                insertEdgeAt(e->index, *to);
+            } else if (const int i = edgeIndexOf(from->id); i >= 0) {
+                eraseEdgeAt(i);
+            }
+            record(forward ? change : SchemeChange(EdgeChange{e->index, to, from, e->fields}));
+        } else if (auto *r = std::get_if<ResetChange>(&change)) {
+            // The content after a load is kept only once it was taken back: until then it is
+            // the scheme itself.
+            if (!forward && !r->after)
+                r->after = content();
+            const std::shared_ptr<const SchemeContent> &to = forward ? r->after : r->before;
+            setContent(to ? *to : SchemeContent{});
+            record(ResetChange{forward ? r->before : r->after, to});
+        }
+    };
+    if (forward) {
+        for (SchemeChange &change : changes.changes)
+            one(change);
+    } else {
+        for (auto it = changes.changes.rbegin(); it != changes.changes.rend(); ++it)
+            one(*it);
+    }
+    m_nextId = forward ? changes.nextIdAfter : changes.nextIdBefore;
 }
 
 void Scheme::setTextMetrics(const NodeTextMetrics *metrics)
 {
     m_metrics = metrics ? metrics : &m_approxMetrics;
+    // Measured anew by the measurer that draws them; the nodes' extent is no edit of the user's.
+    for (Node &n : m_nodes)
+        layout(*m_metrics, n);
 }
 
 Json Scheme::data() const
@@ -360,35 +697,6 @@ Json Scheme::data() const
     doc["edges"] = std::move(edges);
     doc["nextId"] = m_nextId;
     return doc;
-}
-
-void Scheme::loadDocument(const Json &document)
-{
-    clear();
-    const double next = numberForm(member(document, "nextId"));
-    m_nextId = std::isfinite(next) && next >= 1 ? NodeId(std::min(std::ceil(next), 9.0e15)) : 1;
-
-    const Json &nodes = member(document, "nodes");
-    if (nodes.is_array()) {
-        m_nodes.reserve(nodes.size());
-        int i = 0;
-        for (const Json &element : nodes) {
-            static const Json emptyRecord = Json::object();
-            const QPointF pos = defPos(i);
-            addNode(element.is_object() ? element : emptyRecord, &pos);
-            ++i;
-        }
-    }
-    const Json &edges = member(document, "edges");
-    if (edges.is_array()) {
-        m_edges.reserve(edges.size());
-        for (const Json &element : edges) {
-            const NodeId owner = idOf(numberForm(member(element, "owner_id")));
-            const NodeId owned = idOf(numberForm(member(element, "owned_id")));
-            if (contains(owner) && contains(owned))
-                addEdge(element);
-        }
-    }
 }
 
 QPointF defPos(int index)

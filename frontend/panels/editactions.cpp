@@ -18,11 +18,6 @@ namespace Tenuro::Panels {
 
 namespace {
 
-Model::Json utf8(const QString &text)
-{
-    return Model::Json(text.toStdString());
-}
-
 const QString &noteRefused()
 {
     static const QString t = QStringLiteral("Связь не сохранена");
@@ -65,12 +60,6 @@ EditActions::EditActions(Model::Scheme &scheme, Model::Selection &selection, Dia
     , m_selection(selection)
     , m_dialogs(dialogs)
 {}
-
-void EditActions::record()
-{
-    if (remember)
-        remember();
-}
 
 void EditActions::refusal(const QString &text)
 {
@@ -142,44 +131,27 @@ void EditActions::nodeDialog(std::optional<Model::NodeId> id, const QString &for
             const auto &a = *answer;
             if (id && !m_scheme.contains(*id))
                 return;
-            record();
             const QString kindValue = a.value(QStringLiteral("kind"));
-            const QString kind = kindValue.isEmpty() ? Model::COMPANY_KIND() : kindValue;
-            QString name = a.value(QStringLiteral("name")).trimmed();
-            if (name.isEmpty())
-                name = QStringLiteral("Без названия");
+            Model::Node values = id ? *m_scheme.node(*id) : Model::defaultNode();
+            values.kind = kindValue.isEmpty() ? Model::COMPANY_KIND() : kindValue;
+            values.name = a.value(QStringLiteral("name")).trimmed();
+            if (values.name.isEmpty())
+                values.name = QStringLiteral("Без названия");
             const QString theme = a.value(QStringLiteral("colorTheme"));
-            const QString colorTheme = isThemeKey(theme) ? theme : QStringLiteral("default");
-            const QString shape = Model::normNodeShape(a.value(QStringLiteral("nodeShape")));
-            const QString ogrn = a.value(QStringLiteral("ogrn")).trimmed();
-            const QString inn = a.value(QStringLiteral("inn")).trimmed();
-            const QString extra = a.value(QStringLiteral("extra")).trimmed();
+            values.colorTheme = isThemeKey(theme) ? theme : QStringLiteral("default");
+            values.nodeShape = Model::normNodeShape(a.value(QStringLiteral("nodeShape")));
+            values.ogrn = a.value(QStringLiteral("ogrn")).trimmed();
+            values.inn = a.value(QStringLiteral("inn")).trimmed();
+            values.extra = a.value(QStringLiteral("extra")).trimmed();
             if (id) {
-                Model::Node *n = m_scheme.node(*id);
-                n->kind = kind;
-                n->name = name;
-                n->ogrn = ogrn;
-                n->inn = inn;
-                n->extra = extra;
-                n->colorTheme = colorTheme;
-                n->nodeShape = shape;
-                m_scheme.nodeChanged(*id);
+                m_scheme.setNode(values, Model::NODE_TEXT_FIELDS | Model::NodeField::ColorTheme
+                                             | Model::NodeField::NodeShape);
             } else {
                 const QPointF pos = Model::defPos(int(m_scheme.nodes().size()));
-                Model::Json record = Model::Json::object();
-                record["name"] = utf8(name);
-                record["kind"] = utf8(kind);
-                record["ogrn"] = utf8(ogrn);
-                record["inn"] = utf8(inn);
-                record["extra"] = utf8(extra);
-                record["colorTheme"] = utf8(colorTheme);
-                record["nodeShape"] = utf8(shape);
-                record["x"] = pos.x();
-                record["y"] = pos.y();
-                m_scheme.addNode(record);
+                values.x = pos.x();
+                values.y = pos.y();
+                m_scheme.addNode(values);
             }
-            if (after)
-                after();
         });
 }
 
@@ -279,31 +251,22 @@ void EditActions::edgeDialog(const std::optional<QString> &edgeId)
             }
             if (edgeId && !m_scheme.edge(*edgeId))
                 return;
-            record();
             std::optional<double> stored;
             if (!pctText.isEmpty()) {
                 const double v = pctText.toDouble();
                 stored = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 100.0);
             }
-            if (edgeId) {
-                Model::Edge *e = m_scheme.edge(*edgeId);
-                e->ownerId = ownerId;
-                e->ownedId = ownedId;
-                e->isOwner = isOwner;
-                e->isEio = isEio;
-                e->pct = stored;
-                e->bendPoints.clear();
-            } else {
-                Model::Json record = Model::Json::object();
-                record["owner_id"] = ownerId;
-                record["owned_id"] = ownedId;
-                record["pct"] = stored ? Model::Json(*stored) : Model::Json(nullptr);
-                record["isOwner"] = isOwner;
-                record["isEio"] = isEio;
-                m_scheme.addEdge(record);
-            }
-            if (after)
-                after();
+            Model::Edge values = edgeId ? *m_scheme.edge(*edgeId) : Model::Edge();
+            values.ownerId = ownerId;
+            values.ownedId = ownedId;
+            values.isOwner = isOwner;
+            values.isEio = isEio;
+            values.pct = stored;
+            values.bendPoints.clear();
+            if (edgeId)
+                m_scheme.setEdge(values, Model::EDGE_FACT_FIELDS | Model::EdgeField::BendPoints);
+            else
+                m_scheme.addEdge(values);
         });
 }
 
@@ -317,19 +280,16 @@ void EditActions::deleteNode(Model::NodeId id)
                             [this, id](bool yes) {
                                 if (!yes || !m_scheme.contains(id))
                                     return;
-                                record();
                                 bool touched = m_selection.node == id;
                                 if (!m_selection.edge.isEmpty()) {
                                     const Model::Edge *e = m_scheme.edge(m_selection.edge);
                                     touched = touched || !e || e->ownerId == id || e->ownedId == id;
                                 }
-                                m_scheme.removeNode(id);
                                 if (touched) {
                                     m_selection = {};
                                     emit selectionChanged();
                                 }
-                                if (after)
-                                    after();
+                                m_scheme.removeNode(id);
                             });
 }
 
@@ -341,14 +301,11 @@ void EditActions::deleteEdge(const QString &edgeId)
                             QStringLiteral("Удалить выбранную связь?"), [this, edgeId](bool yes) {
                                 if (!yes || !m_scheme.edge(edgeId))
                                     return;
-                                record();
-                                m_scheme.removeEdge(edgeId);
                                 if (m_selection.edge == edgeId) {
                                     m_selection = {};
                                     emit selectionChanged();
                                 }
-                                if (after)
-                                    after();
+                                m_scheme.removeEdge(edgeId);
                             });
 }
 
@@ -357,23 +314,12 @@ void EditActions::duplicateNode(Model::NodeId id)
     const Model::Node *node = m_scheme.node(id);
     if (!node)
         return;
-    record();
-    node = m_scheme.node(id);
-    Model::Json record = Model::Json::object();
-    record["name"] = utf8(node->name + QStringLiteral(" (копия)"));
-    record["kind"] = utf8(node->kind);
-    record["ogrn"] = utf8(node->ogrn);
-    record["inn"] = utf8(node->inn);
-    record["extra"] = utf8(node->extra);
-    record["colorTheme"] = utf8(node->colorTheme);
-    record["nodeShape"] = utf8(node->nodeShape);
-    record["x"] = node->x + 40;
-    record["y"] = node->y + 40;
-    record["w"] = node->w;
-    record["h"] = node->h;
-    m_scheme.addNode(record);
-    if (after)
-        after();
+    Model::Node copy = *node;
+    copy.id = 0;
+    copy.name = node->name + QStringLiteral(" (копия)");
+    copy.x = node->x + 40;
+    copy.y = node->y + 40;
+    m_scheme.addNode(copy);
 }
 
 void EditActions::deleteSelection()

@@ -5,16 +5,15 @@
 
 #include <QObject>
 
-#include <functional>
 #include <optional>
 
 namespace Tenuro::Panels {
 
 class DialogLayer;
 
-// The node and link dialogs and the direct actions on nodes and links. Every change records an
-// undo entry first (`remember`) and ends with the refresh pipeline without fitting the view
-// (`after`); both are set by the owner. Refusals and questions go through the confirmation layer.
+// The node and link dialogs and the direct actions on nodes and links. Each change is one
+// operation of the scheme (the scheme's report records its undo entry and runs the refresh).
+// Refusals and questions go through the confirmation layer.
 class EditActions final : public QObject
 {
     Q_OBJECT
@@ -22,9 +21,6 @@ class EditActions final : public QObject
 public:
     EditActions(Model::Scheme &scheme, Model::Selection &selection, DialogLayer &dialogs,
                 QObject *parent = nullptr);
-
-    std::function<void()> remember;
-    std::function<void()> after;
 
     // Node dialog: a new node of `kind` ("Компания" or "Физлицо"), or an existing node.
     void addNode(const QString &kind);
@@ -46,7 +42,6 @@ signals:
     void selectionChanged();
 
 private:
-    void record();
     void refusal(const QString &text);
 
     Model::Scheme &m_scheme;

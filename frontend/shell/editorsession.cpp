@@ -61,7 +61,12 @@ EditorSession::EditorSession(HostApi *host, KeyValueStore *store, QObject *paren
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(AUTOSAVE_DELAY_MS);
     connect(&m_saveTimer, &QTimer::timeout, this, &EditorSession::persistSettingsNow);
-    m_steps.remember = [this] { m_history.remember(); };
+    m_scheme.addObserver(this);
+}
+
+EditorSession::~EditorSession()
+{
+    m_scheme.removeObserver(this);
 }
 
 void EditorSession::setThemeKey(const QString &key)
@@ -123,14 +128,46 @@ void EditorSession::keepChoicesValid()
         m_target.clear();
 }
 
-void EditorSession::load(const Json &document, bool fromUndo)
+void EditorSession::load(const Json &document, bool skipFit)
 {
+    m_history.beginGroup();
     m_scheme.loadDocument(document);
-    // The pipeline's own fit is skipped: a load that is not a history restore fits below in any
-    // case, and fitting a large scheme twice is wasted work.
-    after(true);
-    if (!fromUndo && m_steps.fit)
+    // A flat scheme is laid out by the fit: part of the same step.
+    if (!skipFit && m_steps.fit)
         m_steps.fit();
+    m_history.endGroup();
+    if (m_steps.updateUndoButtons)
+        m_steps.updateUndoButtons();
+}
+
+void EditorSession::schemeChanged(const Model::SchemeChangeSet &changes)
+{
+    m_history.record(changes);
+    refresh(changes);
+}
+
+void EditorSession::refresh(const Model::SchemeChangeSet &changes)
+{
+    keepChoicesValid();
+    if (m_steps.canvas)
+        m_steps.canvas(changes);
+    // A move or a resize changes nothing the panels show.
+    const bool nodeList = changes.changesNodeList();
+    const bool facts = changes.changesFacts();
+    if (facts)
+        ++m_factsRevision;
+    if (nodeList && m_steps.combos)
+        m_steps.combos();
+    if (nodeList && m_steps.renderLib)
+        m_steps.renderLib();
+    if (facts && m_steps.renderTree)
+        m_steps.renderTree();
+    stats();
+    if (facts && m_steps.recompute)
+        m_steps.recompute();
+    saveAuto();
+    if (m_steps.updateUndoButtons)
+        m_steps.updateUndoButtons();
 }
 
 void EditorSession::after(bool skipFit)
@@ -158,24 +195,18 @@ void EditorSession::after(bool skipFit)
 
 void EditorSession::undoGraph()
 {
-    if (std::optional<std::string> entry = m_history.takeUndo())
-        restoreEntry(*entry);
+    if (m_history.undo())
+        finishRestore();
 }
 
 void EditorSession::redoGraph()
 {
-    if (std::optional<std::string> entry = m_history.takeRedo())
-        restoreEntry(*entry);
+    if (m_history.redo())
+        finishRestore();
 }
 
-void EditorSession::restoreEntry(const std::string &entry)
+void EditorSession::finishRestore()
 {
-    Model::JsonParseResult parsed = Model::parseJson(entry);
-    m_history.setRestoring(true);
-    // Our own snapshots always read back; a failure would leave the scheme as it is.
-    if (parsed.ok)
-        load(parsed.value, true);
-    m_history.setRestoring(false);
     saveAuto();
     if (m_steps.updateUndoButtons)
         m_steps.updateUndoButtons();
@@ -195,8 +226,6 @@ void EditorSession::stats()
 
 void EditorSession::clearScheme()
 {
-    if (m_steps.remember)
-        m_steps.remember();
     load(emptyDocument(), false);
     m_hasPersistedState = false;
     saveAuto();
@@ -341,7 +370,10 @@ void EditorSession::runStartup(std::function<void()> done)
 {
     m_inInitPhase = true;
     loadSettingsFromBackend([this, done](std::optional<Json> document) {
+        // The restored state is where the history starts, not a step of it.
+        m_history.setRecording(false);
         finishStartup(document);
+        m_history.setRecording(true);
         if (done)
             done();
         emit startupFinished();

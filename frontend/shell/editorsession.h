@@ -34,26 +34,27 @@ constexpr int AUTOSAVE_DELAY_MS = 220;
 // Steps of the refresh pipeline that the panels and the canvas plug in. Empty steps are skipped.
 struct RefreshSteps
 {
+    std::function<void(const Model::SchemeChangeSet &)> canvas; // draw what changed
+    std::function<void()> allEdges;                             // re-route and redraw every link
     std::function<void()> combos;     // rebuild the source and target lists
-    std::function<void()> allEdges;   // re-route and redraw every link
     std::function<void()> renderLib;  // participants list
     std::function<void()> renderTree; // ownership tree
     std::function<void()> recompute;  // calculation, conflicts, risks and their panels
     std::function<void()> fit;        // fit the view to the scheme
     std::function<bool()> hasCustomView;
     std::function<void()> updateUndoButtons;
-    std::function<void()> remember; // records an undo entry before a change
 };
 
 // The editing state of the one window: the scheme, the chosen source/target/filter, the theme,
 // the snap flag and the autosave. Created once by the main window; tests make their own.
-class EditorSession final : public QObject
+class EditorSession final : public QObject, public Model::SchemeObserver
 {
     Q_OBJECT
 
 public:
     // Either may be null: without a host the settings live in the per-user store only.
     EditorSession(HostApi *host, KeyValueStore *store, QObject *parent = nullptr);
+    ~EditorSession() override;
 
     Model::Scheme &scheme() { return m_scheme; }
     const Model::Scheme &scheme() const { return m_scheme; }
@@ -81,17 +82,23 @@ public:
     bool hasPersistedState() const { return m_hasPersistedState; }
     bool inInitPhase() const { return m_inInitPhase; }
     bool isRestoring() const { return m_history.isRestoring(); }
-    void setRestoring(bool restoring) { m_history.setRestoring(restoring); }
+    // Moves on with every change of what the calculation reads (node texts, links' ends,
+    // shares and marks): equal values mean an unchanged calculation.
+    quint64 factsRevision() const { return m_factsRevision; }
 
-    // Undo and redo: each loads one entry back without fitting the view and queues a save.
+    // Undo and redo: each takes one entry back or does it again without fitting the view, and
+    // queues a save.
     Model::History &history() { return m_history; }
     void undoGraph();
     void redoGraph();
 
-    // Replaces the scheme by a document already checked by the caller, runs the refresh
-    // pipeline and, unless restoring history, fits the view.
-    void load(const Model::Json &document, bool fromUndo);
+    // Replaces the scheme by a document already checked by the caller and, unless `skipFit`,
+    // fits the view: one undo entry with whatever the fit re-arranges.
+    void load(const Model::Json &document, bool skipFit = false);
+    // The whole refresh pipeline, as if everything had changed.
     void after(bool skipFit);
+    // Model::SchemeObserver: records the history entry and runs the pipeline for what changed.
+    void schemeChanged(const Model::SchemeChangeSet &changes) override;
     void saveAuto();
     void stats();
 
@@ -120,10 +127,11 @@ signals:
     void storedStateUnreadable(const QString &copyPath, const QString &error);
 
 private:
+    void refresh(const Model::SchemeChangeSet &changes);
     void finishStartup(const std::optional<Model::Json> &document);
     void keepChoicesValid();
     void storeInFallback(const QByteArray &payload);
-    void restoreEntry(const std::string &entry);
+    void finishRestore();
     std::optional<Model::Json> fallbackDocument(const QDateTime &newerThan) const;
 
     Model::Scheme m_scheme;
@@ -135,6 +143,7 @@ private:
     Model::History m_history{m_scheme};
     QString m_themeKey = QStringLiteral("aurora");
     bool m_snapGridEnabled = false;
+    quint64 m_factsRevision = 0;
     QString m_source;
     QString m_target;
     bool m_onlyPersons = false;

@@ -80,7 +80,8 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     m_canvas = new Canvas::SchemeCanvas(m_session->scheme());
     m_canvas->setAccessibleName(QStringLiteral("Схема владения"));
     setDrawingArea(m_canvas);
-    m_session->scheme().setObserver(m_canvas);
+    m_session->steps().canvas
+        = [this](const Model::SchemeChangeSet &changes) { m_canvas->applyChanges(changes); };
     m_session->steps().allEdges = [this] { m_canvas->allEdges(); };
     m_session->steps().fit = [this] { m_canvas->fit(); };
     m_session->steps().hasCustomView = [this] { return m_canvas->hasCustomView(); };
@@ -142,7 +143,7 @@ MainWindow::~MainWindow()
 {
     // The session (and its scheme) goes before the card's children; the canvas must not outlive
     // its link to the scheme.
-    m_session->scheme().setObserver(nullptr);
+    m_session->steps().canvas = {};
     delete m_canvas;
 }
 
@@ -241,23 +242,16 @@ void MainWindow::connectCanvasCard()
 void MainWindow::connectDrawingArea()
 {
     EditorSession *session = m_session;
-    const auto step = [session](std::function<void()> RefreshSteps::*member) {
-        return [session, member] {
-            if (const std::function<void()> &hook = session->steps().*member)
-                hook();
-        };
-    };
     Canvas::CanvasLinks links;
     links.selection = &session->selection();
     links.chainDisplay = &session->chainDisplay();
     links.history = &session->history();
     links.snapGridEnabled = [session] { return session->snapGridEnabled(); };
     links.spaceHeld = [this] { return spaceHeld(); };
-    links.remember = step(&RefreshSteps::remember);
-    links.afterEdit = [session] { session->after(true); };
-    links.renderLib = step(&RefreshSteps::renderLib);
-    links.renderTree = step(&RefreshSteps::renderTree);
-    links.queueSave = [session] { session->queueSaveSettings(); };
+    links.historyChanged = [session] {
+        if (session->steps().updateUndoButtons)
+            session->steps().updateUndoButtons();
+    };
     links.fitTopFloor = [this] {
         return canvasToolbar()->isVisible() ? canvasToolbar()->geometry().bottom() + 1 + 8 : 0;
     };

@@ -96,10 +96,7 @@ void SchemeFileCommands::openPath(const QString &path)
                     emit self->openFinished(false, outcome->read.reason);
                     return;
                 }
-                EditorSession &session = self->m_session;
-                if (session.steps().remember)
-                    session.steps().remember();
-                session.load(outcome->read.document, false);
+                self->m_session.load(outcome->read.document);
                 emit self->openFinished(true, QString());
             },
             Qt::QueuedConnection);

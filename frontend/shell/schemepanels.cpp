@@ -40,22 +40,9 @@ SchemePanels::SchemePanels(MainWindow &window)
     body(SidePanelId::Participants)->addWidget(m_lib);
     m_actions
         = new Panels::EditActions(session.scheme(), session.selection(), window.dialogs(), this);
-    m_actions->remember = [&session] {
-        if (session.steps().remember)
-            session.steps().remember();
-    };
-    m_actions->after = [&session] { session.after(true); };
 
     RefreshSteps &steps = session.steps();
-    steps.combos = [this, &session] {
-        m_revisions.update(session.scheme());
-        if (m_choicesNodes != m_revisions.nodes()) {
-            m_choicesNodes = m_revisions.nodes();
-            m_calc->combos(session.source(), session.target());
-        } else {
-            m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
-        }
-    };
+    steps.combos = [this, &session] { m_calc->combos(session.source(), session.target()); };
     steps.renderLib = [this] { renderLib(); };
     steps.renderTree = [this, &session] { m_tree->renderTree(session.scheme()); };
     steps.recompute = [this] { recompute(); };
@@ -113,12 +100,7 @@ SchemePanels::SchemePanels(MainWindow &window)
 
 void SchemePanels::renderLib()
 {
-    // Also called on every pointer move of a drag: the list does not depend on positions.
     const Model::Scheme &scheme = m_window.session().scheme();
-    m_revisions.update(scheme);
-    if (m_libNodes == m_revisions.nodes())
-        return;
-    m_libNodes = m_revisions.nodes();
     if (scheme.nodes().empty()) {
         m_lib->showEmpty(
             QStringLiteral("Пока нет узлов. Добавьте компанию или физлицо, чтобы начать работу."));
@@ -162,9 +144,7 @@ void SchemePanels::recompute()
     input.request.onlyPersons = session.onlyPersons();
     // The lists follow choices made elsewhere than in them (start-up, the demo, a deleted node).
     m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
-    m_revisions.update(session.scheme());
-    input.nodes = m_revisions.nodes();
-    input.links = m_revisions.links();
+    input.facts = session.factsRevision();
     if (m_calculated == input)
         return;
     m_calculated = input;
@@ -174,17 +154,13 @@ void SchemePanels::recompute()
 void SchemePanels::sample()
 {
     EditorSession &session = m_window.session();
-    if (session.steps().remember)
-        session.steps().remember();
-    session.load(Model::demoDocument(), false);
+    session.load(Model::demoDocument());
     // Chosen by the program: the save queued by the load stores them with the demo.
     session.chooseQuietly(QString::number(Model::DEMO_SOURCE), QString::number(Model::DEMO_TARGET));
     if (session.steps().combos)
         session.steps().combos();
     if (session.steps().recompute)
         session.steps().recompute();
-    if (session.steps().fit)
-        session.steps().fit();
 }
 
 } // namespace Tenuro::Shell

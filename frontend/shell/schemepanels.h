@@ -2,7 +2,6 @@
 
 #include <analysis/calculationresult.h>
 #include <model/node.h>
-#include <model/schemerevisions.h>
 
 #include <QObject>
 
@@ -40,8 +39,7 @@ private:
     // What a calculation was last made from: a refresh with the same input shows the same.
     struct CalculationInput
     {
-        quint64 nodes = 0;
-        quint64 links = 0;
+        quint64 facts = 0;
         Analysis::CalculationRequest request;
         bool operator==(const CalculationInput &) const = default;
     };
@@ -49,10 +47,6 @@ private:
     void recompute();
 
     MainWindow &m_window;
-    // Most refreshes follow a move, which changes nothing the panels show.
-    Model::SchemeRevisions m_revisions;
-    quint64 m_choicesNodes = 0;
-    quint64 m_libNodes = 0;
     std::optional<CalculationInput> m_calculated;
     Panels::CalculationPanel *m_calc;
     Panels::TreePanel *m_tree;

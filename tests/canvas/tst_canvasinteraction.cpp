@@ -23,46 +23,67 @@ using Model::NodeId;
 namespace {
 
 // A shown drawing area over its own scheme and history, with the editor's hooks counted.
-struct Area
+struct Area final : Model::SchemeObserver
 {
     Model::Scheme scheme;
     SchemeCanvas canvas{scheme};
     Model::History history{scheme};
     bool snap = false;
-    int edits = 0; // refresh pipelines run by gestures and commands
-    int saves = 0;
+    int edits = 0; // entries closed by gestures and commands
+    int saves = 0; // change reports, each of which the editor saves
 
     explicit Area(QSize size = QSize(1000, 700))
     {
-        scheme.setObserver(&canvas);
+        scheme.addObserver(&canvas);
+        scheme.addObserver(this);
         CanvasLinks links;
         links.history = &history;
         links.snapGridEnabled = [this] { return snap; };
-        links.remember = [this] { history.remember(); };
-        links.afterEdit = [this] {
-            ++edits;
-            canvas.allEdges();
-        };
-        links.queueSave = [this] { ++saves; };
+        links.historyChanged = [this] { ++edits; };
         canvas.setLinks(links);
         canvas.resize(size);
         canvas.show();
         QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        saves = 0;
     }
-    ~Area() { scheme.setObserver(nullptr); }
+    ~Area() override
+    {
+        scheme.removeObserver(this);
+        scheme.removeObserver(&canvas);
+    }
+    void schemeChanged(const Model::SchemeChangeSet &changes) override
+    {
+        history.record(changes);
+        ++saves;
+    }
 
     NodeId node(NodeId id, double x, double y, double w = 228, double h = 110,
                 const char *name = "Узел")
     {
-        scheme.addNode(Json{{"id", id}, {"name", name}, {"x", x}, {"y", y}, {"w", w}, {"h", h}});
+        setup([&] {
+            scheme.addNode(
+                Json{{"id", id}, {"name", name}, {"x", x}, {"y", y}, {"w", w}, {"h", h}});
+        });
         return id;
     }
     void edge(NodeId owner, NodeId owned, bool isOwner = true)
     {
-        scheme.addEdge(Json{{"owner_id", owner},
-                            {"owned_id", owned},
-                            {"isOwner", isOwner},
-                            {"pct", isOwner ? Json(50) : Json()}});
+        setup([&] {
+            scheme.addEdge(Json{{"owner_id", owner},
+                                {"owned_id", owned},
+                                {"isOwner", isOwner},
+                                {"pct", isOwner ? Json(50) : Json()}});
+        });
+    }
+    // Changes of the fixture itself: no undo entries.
+    template<class Change>
+    void setup(Change change)
+    {
+        const int reports = saves;
+        history.setRecording(false);
+        change();
+        history.setRecording(true);
+        saves = reports;
     }
     const Model::Node &at(NodeId id) const { return *scheme.node(id); }
     QPoint onScreen(QPointF schemePoint) const { return canvas.toCanvas(schemePoint).toPoint(); }
@@ -80,16 +101,6 @@ struct Area
         QApplication::sendEvent(vp(), &event);
     }
 };
-
-std::optional<double> nodeXIn(const std::string &snapshot, NodeId id)
-{
-    const Json doc = Json::parse(snapshot);
-    for (const Json &node : doc["nodes"]) {
-        if (node["id"] == id)
-            return node["x"].get<double>();
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -176,10 +187,15 @@ void tst_CanvasInteraction::flatSchemeLaidOutByDoubleClick()
     QCOMPARE(a.at(2).x, 272.0);
     QCOMPARE(a.at(1).y, 280.0);
     QVERIFY(!a.canvas.hasCustomView());
-    QCOMPARE(a.history.undoCount(), 0);
+    // The nodes moved: one undo entry puts them back.
+    QCOMPARE(a.history.undoCount(), 1);
+    QVERIFY(a.history.undo());
+    QCOMPARE(a.at(3).x, 772.0);
+    QVERIFY(a.history.redo());
+    QCOMPARE(a.at(3).x, 22.0);
     // A rotation fits without a layout.
     a.canvas.rotateGraphLayout(true);
-    QCOMPARE(a.history.undoCount(), 1);
+    QCOMPARE(a.history.undoCount(), 2);
 }
 
 void tst_CanvasInteraction::fitKeepsClearOfFloatingToolbar()
@@ -330,9 +346,12 @@ void tst_CanvasInteraction::dragCommitThreshold()
     QCOMPARE(a.at(1).x, 100 + travel / 2.0);
     QCOMPARE(a.history.undoCount(), entries);
     QCOMPARE(a.edits, entries);
-    QCOMPARE(a.saves, 0);
-    if (entries) // the entry holds the node where it was pressed
-        QCOMPARE(nodeXIn(*a.history.takeUndo(), 1), std::optional<double>(100));
+    // Where the node was dropped is saved, entry or not.
+    QVERIFY(a.saves > 0);
+    if (entries) { // the entry holds the node where it was pressed
+        QVERIFY(a.history.undo());
+        QCOMPARE(a.at(1).x, 100.0);
+    }
 }
 
 void tst_CanvasInteraction::snapAtRelease_data()
@@ -457,10 +476,12 @@ void tst_CanvasInteraction::guideIndexMatchesScan()
         a.node(i, coord(random), coord(random), size(random), size(random));
     const GuideIndex index(a.scheme, 1);
     for (int step = 0; step < 200; ++step) {
-        Model::Node *node = a.scheme.node(1);
-        node->x = coord(random) + (step % 3) * 0.5;
-        node->y = coord(random);
-        node->w = size(random);
+        Model::Node values = *a.scheme.node(1);
+        values.x = coord(random) + (step % 3) * 0.5;
+        values.y = coord(random);
+        values.w = size(random);
+        a.scheme.setNode(values, Model::NodeField::Position | Model::NodeField::Size);
+        const Model::Node *node = a.scheme.node(1);
         const double zoom = 0.3 + (step % 7) * 0.4;
         QCOMPARE(index.guidesFor(*node, zoom), alignmentGuidesOnly(a.scheme, 1, zoom));
     }
@@ -553,7 +574,11 @@ void tst_CanvasInteraction::rotationThereAndBack()
     a.node(2, 100, 0);
     a.node(3, 37.3, 411.9, 300, 170);
     a.edge(1, 3);
-    a.scheme.edge(a.scheme.edges().front().id)->bendPoints = {QPointF(13.7, 250.1)};
+    a.setup([&] {
+        Model::Edge bent = a.scheme.edges().front();
+        bent.bendPoints = {QPointF(13.7, 250.1)};
+        a.scheme.setEdge(bent, Model::EdgeField::BendPoints);
+    });
     const std::vector<Model::Node> before = a.scheme.nodes();
     // Two equal nodes centred at (114, 55) and (214, 55) turn about their mean with the third.
     a.canvas.rotateGraphLayout(true);
@@ -732,11 +757,9 @@ void tst_CanvasInteraction::incrementalRedrawMatchesFull()
     a.canvas.allEdges();
     for (int step = 0; step < 40; ++step) {
         const NodeId id = step % 2 ? 3 : pick(random);
-        Model::Node *node = a.scheme.node(id);
-        node->x += coord(random) / 5 - 150;
-        node->y += coord(random) / 5 - 150;
-        a.canvas.updNode(id);
-        a.canvas.allEdgesAround(id);
+        const Model::Node *node = a.scheme.node(id);
+        a.scheme.moveNode(
+            id, QPointF(node->x + coord(random) / 5 - 150, node->y + coord(random) / 5 - 150));
         std::vector<Polyline> incremental;
         std::vector<QRectF> labels;
         for (const Model::Edge &edge : a.scheme.edges()) {

@@ -200,8 +200,10 @@ void tst_EdgeGeometry::mutualPair()
 
     // One share gone: neither is shifted, both take ordinary looks.
     f.scheme.edges();
-    Model::Edge *second = f.scheme.edge(b.id);
-    second->pct.reset();
+    Model::Edge noShare = *f.scheme.edge(b.id);
+    noShare.pct.reset();
+    f.scheme.setEdge(noShare, Model::EdgeField::Share);
+    const Model::Edge *second = f.scheme.edge(b.id);
     QCOMPARE(mutualOwnershipPartner(first, f.scheme.edges()), nullptr);
     QCOMPARE(mutualOwnershipPartner(*second, f.scheme.edges()), nullptr);
     QCOMPARE(edgePoints(f.scheme, first).first(), QPointF(100, 100));

@@ -74,9 +74,10 @@ struct FilledCanvas
     SchemeCanvas canvas{scheme};
     FilledCanvas()
     {
-        scheme.setObserver(&canvas);
+        scheme.addObserver(&canvas);
         fillScheme(scheme);
     }
+    ~FilledCanvas() { scheme.removeObserver(&canvas); }
 };
 
 bool showCanvas(SchemeCanvas &canvas, QSize size)
@@ -173,17 +174,16 @@ void tst_SchemeCanvas::followsTheScheme()
     auto &[scheme, canvas] = filled;
 
     // A node that grows in content grows in height when it is redrawn.
-    Model::Node *node = scheme.node(7);
+    const Model::Node *node = scheme.node(7);
     QCOMPARE(node->h, 110.0);
-    node->extra = QString(QStringLiteral("примечание ")).repeated(20);
-    scheme.nodeChanged(7);
+    Model::Node noted = *node;
+    noted.extra = QString(QStringLiteral("примечание ")).repeated(20);
+    scheme.setNode(noted, Model::NodeField::Extra);
     QCOMPARE(node->h, 82.0 + 4 * 16);
     QCOMPARE(canvas.nodeCard(7)->drawing().rect.height(), node->h);
 
     // A node that only moved is drawn exactly as if it had been prepared afresh.
-    node->x += 37.5;
-    node->y -= 12;
-    scheme.nodeChanged(7);
+    scheme.moveNode(7, QPointF(node->x + 37.5, node->y - 12));
     const NodeDrawing moved = canvas.nodeCard(7)->drawing();
     const NodeDrawing fresh
         = prepareNodeDrawing(canvas.fonts(), std::as_const(*node), PaintStyle::canvas());
@@ -193,9 +193,8 @@ void tst_SchemeCanvas::followsTheScheme()
     QCOMPARE(moved.handle, fresh.handle);
     QCOMPARE(QPointF(moved.card.tx, moved.card.ty), QPointF(fresh.card.tx, fresh.card.ty));
 
-    // updNode lays out a node changed behind the scheme's back.
-    node->w = 50;
-    canvas.updNode(7);
+    // A node made narrower than it may be is laid out again.
+    scheme.resizeNode(7, 50, node->h);
     QCOMPARE(node->w, 228.0);
     // The 40-character note word is cut on the rectangular card.
     bool cut = false;
@@ -238,21 +237,23 @@ void tst_SchemeCanvas::edgeStatesAndRerouting()
     QVERIFY(!canvas.edgeLabel(QStringLiteral("plain"))->hasLabel());
     QCOMPARE(canvas.edgeLabel(id)->drawing()->layout.w, 44.0);
 
-    // Moving a node and running allEdges re-routes the line and moves its label.
+    // Moving a node re-routes its lines and moves their labels at once.
     const QPointF before = canvas.edgeLine(id)->points().last();
-    scheme.node(2)->y += 200;
-    scheme.nodeChanged(2);
-    QCOMPARE(canvas.edgeLine(id)->points().last(), before); // edges wait for allEdges
-    canvas.allEdges();
+    scheme.moveNode(2, QPointF(scheme.node(2)->x, scheme.node(2)->y + 200));
+    QVERIFY(canvas.edgeLine(id)->points().last() != before);
     QCOMPARE(canvas.edgeLine(id)->points().last(), edgePoints(scheme, *scheme.edge(id)).last());
     QCOMPARE(canvas.edgeLabel(id)->drawing()->layout.anchor,
              pointAtT(canvas.edgeLine(id)->points(), 0.5));
 
-    // updEdge clears the highlight, allEdges marks the displayed chain again.
+    // A changed link keeps its marks; updEdge clears the highlight, allEdges marks the displayed
+    // chain again.
     canvas.setHighlightedEdges({id});
     canvas.setSelectedEdges({id});
     QVERIFY(canvas.edgeLine(id)->isHighlighted());
-    scheme.edge(id)->pct = 75;
+    Model::Edge share = *scheme.edge(id);
+    share.pct = 75;
+    scheme.setEdge(share, Model::EdgeField::Share);
+    QVERIFY(canvas.edgeLine(id)->isHighlighted());
     canvas.updEdge(id);
     QVERIFY(!canvas.edgeLine(id)->isHighlighted());
     QVERIFY(canvas.edgeLine(id)->isEdgeSelected());
@@ -261,8 +262,9 @@ void tst_SchemeCanvas::edgeStatesAndRerouting()
     QVERIFY(canvas.edgeLine(id)->isHighlighted());
 
     // A pair losing a share loses the mutual looks on both edges.
-    scheme.edge(QStringLiteral("mutualR"))->pct.reset();
-    canvas.allEdges();
+    Model::Edge noShare = *scheme.edge(QStringLiteral("mutualR"));
+    noShare.pct.reset();
+    scheme.setEdge(noShare, Model::EdgeField::Share);
     QCOMPARE(canvas.edgeLine(QStringLiteral("mutualF"))->lookKind(), EdgeLookKind::Ownership);
     QCOMPARE(canvas.edgeLine(QStringLiteral("mutualR"))->lookKind(), EdgeLookKind::Ownership);
 }
@@ -286,35 +288,38 @@ void tst_SchemeCanvas::movedDrawingsFollowChanges()
     auto &[scheme, canvas] = filled;
     canvas.setHighlightedEdges({QStringLiteral("own")});
     canvas.allEdges();
-    for (const Model::Node &node : scheme.nodes())
-        scheme.node(node.id)->x += 24;
-    canvas.allEdges();
-    for (const Model::Node &node : scheme.nodes())
-        canvas.updNode(node.id);
+    {
+        const Model::SchemeBatch batch(scheme);
+        for (const Model::Node &node : scheme.nodes())
+            scheme.moveNode(node.id, QPointF(node.x + 24, node.y));
+    }
 
     const QString id = QStringLiteral("ownEio");
+    Model::Node node2 = *scheme.node(2);
+    Model::Edge edge = *scheme.edge(id);
     switch (change) {
     case 0:
-        scheme.node(2)->name = QStringLiteral("Сидоров Сидор Сидорович Младший Старший");
+        node2.name = QStringLiteral("Сидоров Сидор Сидорович Младший Старший");
+        scheme.setNode(node2, Model::NodeField::Name);
         break;
     case 1:
-        scheme.node(2)->extra = QString(QStringLiteral("примечание ")).repeated(12);
+        node2.extra = QString(QStringLiteral("примечание ")).repeated(12);
+        scheme.setNode(node2, Model::NodeField::Extra);
         break;
     case 2:
-        scheme.edge(id)->pct = 66.5;
+        edge.pct = 66.5;
+        scheme.setEdge(edge, Model::EdgeField::Share);
         break;
     case 3:
-        scheme.edge(id)->labelW = 180;
+        edge.labelW = 180;
+        scheme.setEdge(edge, Model::EdgeField::Label);
         break;
     case 4:
-        scheme.edge(id)->isEio = false;
+        edge.isEio = false;
+        scheme.setEdge(edge, Model::EdgeField::Marks);
         break;
     }
-    scheme.node(2)->y += 40;
-    // Nodes first, so that the lines meet the cards as laid out now.
-    for (const Model::Node &node : scheme.nodes())
-        canvas.updNode(node.id);
-    canvas.allEdges();
+    scheme.moveNode(2, QPointF(scheme.node(2)->x, scheme.node(2)->y + 40));
 
     for (const Model::Node &node : scheme.nodes()) {
         const NodeDrawing drawn = canvas.nodeCard(node.id)->drawing();
@@ -406,9 +411,7 @@ void tst_SchemeCanvas::labelHandlesTakeThePointer()
         = canvas.scene()->items(canvas.toCanvas(label->handleCentre(0)));
     QVERIFY(!hits.isEmpty() && hits.first() == left);
     // The handles follow their label when it moves with its line.
-    scheme.node(2)->y += 30;
-    scheme.nodeChanged(2);
-    canvas.allEdges();
+    scheme.moveNode(2, QPointF(scheme.node(2)->x, scheme.node(2)->y + 30));
     QCOMPARE(left->pos() + left->centre(), label->handleCentre(0));
     QTest::mouseMove(canvas.viewport(), QPoint(2, 2));
     QTRY_VERIFY(!left->isVisible());
@@ -436,8 +439,7 @@ void tst_SchemeCanvas::nodeHandleFollowsThePointer()
     QVERIFY(card->resizeHandle()->isHovered());
     QCOMPARE(canvas.nodeLayer()->hoveredCard(), card);
     // The handle follows its node.
-    scheme.node(5)->x += 30;
-    canvas.updNode(5);
+    scheme.moveNode(5, QPointF(scheme.node(5)->x + 30, scheme.node(5)->y));
     QCOMPARE(card->resizeHandle()->rect(), card->drawing().handle);
     QTest::mouseMove(canvas.viewport(), QPoint(2, 2));
     QTRY_VERIFY(!card->resizeHandle());

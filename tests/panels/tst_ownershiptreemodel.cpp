@@ -129,38 +129,52 @@ enum Edit {
 
 void apply(Model::Scheme &scheme, int edit)
 {
-    Model::Node &first = *scheme.node(1);
-    const QString firstLink = scheme.edges().front().id;
+    Model::Node first = *scheme.node(1);
+    Model::Edge link = scheme.edges().front();
+    const QString firstLink = link.id;
+    const auto node3 = [&scheme](auto change) {
+        Model::Node n = *scheme.node(3);
+        change(n);
+        return n;
+    };
     switch (Edit(edit)) {
     case MoveNode:
         first.x += 40;
         first.y -= 12;
         first.w += 10;
+        scheme.setNode(first, Model::NodeField::Position | Model::NodeField::Size);
         break;
     case ChangeNote:
         first.extra = QStringLiteral("другое");
         first.inn = QStringLiteral("7707");
+        scheme.setNode(first, Model::NodeField::Extra | Model::NodeField::Inn);
         break;
     case AddEioLink:
         scheme.addEdge({{"owner_id", 2}, {"owned_id", 3}, {"isOwner", false}, {"isEio", true}});
         break;
     case ChangeShare:
-        scheme.edge(firstLink)->pct = 55;
+        link.pct = 55;
+        scheme.setEdge(link, Model::EdgeField::Share);
         break;
     case ClearShare:
-        scheme.edge(firstLink)->pct.reset();
+        link.pct.reset();
+        scheme.setEdge(link, Model::EdgeField::Share);
         break;
     case RenameNode:
-        scheme.node(3)->name = QStringLiteral("В");
+        scheme.setNode(node3([](Model::Node &n) { n.name = QStringLiteral("В"); }),
+                       Model::NodeField::Name);
         break;
     case ChangeKind:
-        scheme.node(3)->kind = QStringLiteral("Компания");
+        scheme.setNode(node3([](Model::Node &n) { n.kind = QStringLiteral("Компания"); }),
+                       Model::NodeField::Kind);
         break;
     case RetargetLink:
-        scheme.edge(firstLink)->ownedId = 4;
+        link.ownedId = 4;
+        scheme.setEdge(link, Model::EdgeField::Ends);
         break;
     case DropOwnership:
-        scheme.edge(firstLink)->isOwner = false;
+        link.isOwner = false;
+        scheme.setEdge(link, Model::EdgeField::Marks);
         break;
     case ReorderLinks: {
         const Model::Json record

@@ -76,12 +76,11 @@ void tst_History::startWindow()
     QVERIFY(started.wait(5000));
 }
 
-// One edit as the dialogs make it: an entry, the change, the pipeline without a fit.
+// One edit as the dialogs make it: one operation of the scheme, which records its entry and
+// runs the pipeline.
 void tst_History::edit(int id)
 {
-    session().steps().remember();
     session().scheme().addNode(Model::Json{{"id", id}, {"name", "Узел"}, {"x", id * 10}});
-    session().after(true);
 }
 
 Canvas::SchemeCanvas *tst_History::canvas() const

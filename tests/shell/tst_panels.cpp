@@ -657,17 +657,16 @@ void tst_Panels::moveLeavesPanelsRenameRebuilds()
     QSignalSpy choicesReset(p->sourceList()->model(), &QAbstractItemModel::modelReset);
 
     // Positions are shown by none of the panels.
-    Model::Node *node = m_window->session().scheme().node(1);
-    node->x += 120;
-    m_window->schemeCanvas()->updNode(1);
-    m_window->session().after(true);
+    Model::Scheme &scheme = m_window->session().scheme();
+    scheme.moveNode(1, QPointF(scheme.node(1)->x + 120, scheme.node(1)->y));
     QCOMPARE(peopleReset.count(), 0);
     QCOMPARE(holdersReset.count(), 0);
     QCOMPARE(choicesReset.count(), 0);
 
     // A new name reaches the list, the choices and the holders.
-    node->name = QStringLiteral("ААА Первая");
-    m_window->session().after(true);
+    Model::Node renamed = *scheme.node(1);
+    renamed.name = QStringLiteral("ААА Первая");
+    scheme.setNode(renamed, Model::NodeField::Name);
     QCOMPARE(peopleReset.count(), 1);
     QCOMPARE(people->card(0).title, s("ААА Первая"));
     QCOMPARE(choicesReset.count(), 1);

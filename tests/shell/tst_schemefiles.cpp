@@ -132,15 +132,14 @@ void tst_SchemeFiles::unreadableFileChangesNothing()
 
 void tst_SchemeFiles::acceptedFileReplacesTheScheme()
 {
-    int remembered = 0;
-    m_session->steps().remember = [&] { ++remembered; };
+    const int entries = m_session->history().undoCount();
     const QString path = writeTemp(*m_dir, QStringLiteral("ok.json"),
                                    "\xEF\xBB\xBF{\"nodes\":[{\"id\":7,\"name\":\"Гамма\"}]}");
     QSignalSpy finished(m_files, &Shell::SchemeFileCommands::openFinished);
     m_files->openPath(path);
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(remembered, 1);
+    QCOMPARE(m_session->history().undoCount() - entries, 1);
     QCOMPARE(m_session->scheme().nodes().size(), size_t(1));
     QCOMPARE(m_session->scheme().nodes().front().name, QStringLiteral("Гамма"));
     QCOMPARE(m_session->scheme().nextId(), 8);

@@ -28,11 +28,10 @@ void startAndWait(EditorSession &session)
     QVERIFY(finished.wait(5000));
 }
 
-// One user edit: a node added, then the refresh pipeline.
+// One user edit: a node added, which runs the refresh pipeline.
 void edit(EditorSession &session)
 {
     session.scheme().addNode(record("{}"));
-    session.after(true);
 }
 
 struct Indicator
