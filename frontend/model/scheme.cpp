@@ -607,7 +607,7 @@ void Scheme::apply(SchemeChangeSet &changes, bool forward)
             } else if (const int i = indexOf(from->id); i >= 0) {
                 eraseNodeAt(i);
             }
-            record(forward ? change : SchemeChange(NodeChange{n->index, to, from, n->fields}));
+            record(forward ? change : SchemeChange(NodeChange{n->index, from, to, n->fields}));
         } else if (auto *e = std::get_if<EdgeChange>(&change)) {
             const std::optional<Edge> &from = forward ? e->before : e->after;
             const std::optional<Edge> &to = forward ? e->after : e->before;
@@ -619,7 +619,7 @@ void Scheme::apply(SchemeChangeSet &changes, bool forward)
             } else if (const int i = edgeIndexOf(from->id); i >= 0) {
                 eraseEdgeAt(i);
             }
-            record(forward ? change : SchemeChange(EdgeChange{e->index, to, from, e->fields}));
+            record(forward ? change : SchemeChange(EdgeChange{e->index, from, to, e->fields}));
         } else if (auto *r = std::get_if<ResetChange>(&change)) {
             // The content after a load is kept only once it was taken back: until then it is
             // the scheme itself.

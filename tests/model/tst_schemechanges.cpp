@@ -193,6 +193,17 @@ void tst_SchemeChanges::operations()
     scheme.apply(report, false);
     QCOMPARE(text(scheme), before);
     QCOMPARE(int(recorder.reports.size()), 2);
+    // Taken back, the report names the same items the other way round.
+    QStringList back;
+    for (const SchemeChange &change : recorder.reports.back().changes)
+        back.prepend(describe(change));
+    for (QString &line : back) {
+        if (line.startsWith(u'+'))
+            line[0] = u'-';
+        else if (line.startsWith(u'-'))
+            line[0] = u'+';
+    }
+    QCOMPARE(back, changes);
     scheme.apply(report, true);
     QCOMPARE(text(scheme), after);
     scheme.removeObserver(&recorder);
