@@ -2,6 +2,7 @@
 // report with source and target chosen, and the RTF signature document.
 #include "analysis/collect.h"
 #include "canvas/nodefontmetrics.h"
+#include "export/exportcore.h"
 #include "export/exportfiles.h"
 #include "export/pdfreport.h"
 #include "export/rasterrender.h"
@@ -105,10 +106,8 @@ void BM_SignRtf(benchmark::State &state)
     BenchScheme b(int(state.range(0)));
     qsizetype bytes = 0;
     for (auto _ : state) {
-        Export::RenderOptions options = Export::exportRenderOptions();
-        options.scale = Export::signRasterScale(
-            Export::exportBounds(b.scheme, options.pad)->width(), options.scale);
-        const auto raster = Export::renderGraphCanvas(b.scheme, options);
+        const auto raster
+            = Export::renderGraphCanvas(b.scheme, Export::signRenderOptions(b.scheme));
         const QByteArray rtf = Export::buildSignRtf(
             QStringLiteral("ООО Целевая компания"), QStringLiteral("Иванов И. И."),
             QStringLiteral("05.03.2026"), Export::encodePng(raster->image));

@@ -4,6 +4,7 @@
 
 #include "model/json.h"
 #include "model/jsonwriter.h"
+#include "model/normalform.h"
 #include "model/scheme.h"
 #include "shell/editorsession.h"
 
@@ -95,6 +96,36 @@ void BM_SaveStage(benchmark::State &state)
 BENCHMARK(BM_SaveStage)
     ->ArgName("payload0_normalForm1_write2")
     ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
+
+// The host's normal form of an autosave payload two ways: re-encoded straight from the text, and
+// parsed into a document that the normal-form writer then writes (copied into the host's buffer,
+// as the host would have it).
+void BM_NormalForm(benchmark::State &state)
+{
+    benchApplication();
+    Shell::EditorSession session(nullptr, nullptr);
+    session.scheme().loadDocument(largeScheme(int(state.range(1))));
+    const QByteArray payload = session.buildSettingsPayload();
+    const std::string_view text(payload.constData(), size_t(payload.size()));
+    QByteArray out; // kept between saves, as the host's worker keeps it
+    for (auto _ : state) {
+        out.resize(0);
+        if (state.range(0) == 0) {
+            if (!Model::rewriteInNormalForm(text, out))
+                state.SkipWithError("payload refused");
+        } else {
+            const Model::JsonParseResult parsed = Model::parseJson(text);
+            const std::string normal = Model::writeNormalFormJson(parsed.value);
+            out.append(normal.data(), qsizetype(normal.size()));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = double(out.size());
+}
+BENCHMARK(BM_NormalForm)
+    ->ArgNames({"rewrite0_parseAndWrite1", "nodes"})
+    ->ArgsProduct({{0, 1}, {2000, 10000}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadDocument(benchmark::State &state)

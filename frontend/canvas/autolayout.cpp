@@ -1,5 +1,7 @@
 #include "autolayout.h"
 
+#include <analysis/componentsearch.h>
+#include <analysis/ownergraph.h>
 #include <model/nodelayout.h>
 #include <model/scheme.h>
 
@@ -21,118 +23,32 @@ constexpr double GRID_TOP = 80;
 constexpr double COLUMN_LEFT = 12;
 constexpr double COLUMN_TOP = 14;
 
-// Ownership links between existing nodes as successor lists over node positions, in edge order.
-struct OwnerGraph
+// Ownership level of every node over the owner graph's links (see ownershipLevels).
+std::vector<int> levelsOf(const Analysis::OwnerGraph &graph)
 {
-    std::vector<int> start; // CSR offsets, size n + 1
-    std::vector<int> succ;
-    std::vector<int> inDegree;
-    int links = 0;
-};
-
-OwnerGraph ownerGraph(const Scheme &scheme)
-{
-    const int n = int(scheme.nodes().size());
-    OwnerGraph g;
-    g.start.assign(size_t(n) + 1, 0);
-    g.inDegree.assign(size_t(n), 0);
-    std::vector<std::pair<int, int>> pairs;
-    pairs.reserve(scheme.edges().size());
-    for (const Edge &edge : scheme.edges()) {
-        if (!edge.isOwner)
-            continue;
-        const int from = scheme.indexOf(edge.ownerId);
-        const int to = scheme.indexOf(edge.ownedId);
-        if (from < 0 || to < 0)
-            continue;
-        pairs.emplace_back(from, to);
-        ++g.start[size_t(from) + 1];
-        ++g.inDegree[size_t(to)];
+    const Analysis::IndexGraph forward = graph.outGraph();
+    const Analysis::Components components
+        = Analysis::stronglyConnectedComponents(forward, graph.inGraph());
+    std::vector<int> comp(size_t(graph.size()));
+    for (int c = 0; c < components.count(); ++c) {
+        for (int k = components.starts[size_t(c)]; k < components.starts[size_t(c) + 1]; ++k)
+            comp[size_t(components.nodes[size_t(k)])] = c;
     }
-    g.links = int(pairs.size());
-    for (int i = 0; i < n; ++i)
-        g.start[size_t(i) + 1] += g.start[size_t(i)];
-    g.succ.resize(pairs.size());
-    std::vector<int> fill(g.start.begin(), g.start.end() - 1);
-    for (const auto &[from, to] : pairs)
-        g.succ[size_t(fill[size_t(from)]++)] = to;
-    return g;
-}
-
-// Tarjan's strongly connected components without recursion; components come out sinks first.
-std::vector<int> components(const OwnerGraph &g, int n, int &count)
-{
-    std::vector<int> comp(size_t(n), -1), index(size_t(n), -1), low(size_t(n), 0);
-    std::vector<int> stack, callNode, callEdge;
-    std::vector<char> onStack(size_t(n), 0);
-    int next = 0;
-    count = 0;
-    for (int root = 0; root < n; ++root) {
-        if (index[size_t(root)] >= 0)
-            continue;
-        callNode.push_back(root);
-        callEdge.push_back(g.start[size_t(root)]);
-        index[size_t(root)] = low[size_t(root)] = next++;
-        stack.push_back(root);
-        onStack[size_t(root)] = 1;
-        while (!callNode.empty()) {
-            const int v = callNode.back();
-            int &e = callEdge.back();
-            if (e < g.start[size_t(v) + 1]) {
-                const int w = g.succ[size_t(e++)];
-                if (index[size_t(w)] < 0) {
-                    index[size_t(w)] = low[size_t(w)] = next++;
-                    stack.push_back(w);
-                    onStack[size_t(w)] = 1;
-                    callNode.push_back(w);
-                    callEdge.push_back(g.start[size_t(w)]);
-                } else if (onStack[size_t(w)]) {
-                    low[size_t(v)] = std::min(low[size_t(v)], index[size_t(w)]);
-                }
-                continue;
-            }
-            if (low[size_t(v)] == index[size_t(v)]) {
-                int w;
-                do {
-                    w = stack.back();
-                    stack.pop_back();
-                    onStack[size_t(w)] = 0;
-                    comp[size_t(w)] = count;
-                } while (w != v);
-                ++count;
-            }
-            callNode.pop_back();
-            callEdge.pop_back();
-            if (!callNode.empty()) {
-                const int parent = callNode.back();
-                low[size_t(parent)] = std::min(low[size_t(parent)], low[size_t(v)]);
-            }
-        }
-    }
-    return comp;
-}
-
-std::vector<int> levelsOf(const OwnerGraph &g, int n)
-{
-    int count = 0;
-    const std::vector<int> comp = components(g, n, count);
-    // Sinks come out first, so descending component numbers are a topological order.
-    std::vector<std::vector<int>> members(static_cast<size_t>(count));
-    for (int v = 0; v < n; ++v)
-        members[size_t(comp[size_t(v)])].push_back(v);
-    std::vector<int> compLevel(size_t(count), 0);
-    for (int c = count - 1; c >= 0; --c) {
-        for (const int v : members[size_t(c)]) {
-            for (int e = g.start[size_t(v)]; e < g.start[size_t(v) + 1]; ++e) {
-                const int d = comp[size_t(g.succ[size_t(e)])];
+    // Components come in topological order, so every level is final before it is passed on.
+    std::vector<int> compLevel(size_t(components.count()), 0);
+    for (int c = 0; c < components.count(); ++c) {
+        for (int k = components.starts[size_t(c)]; k < components.starts[size_t(c) + 1]; ++k) {
+            const int v = components.nodes[size_t(k)];
+            for (int e = forward.offsets[size_t(v)]; e < forward.offsets[size_t(v) + 1]; ++e) {
+                const int d = comp[size_t(forward.targets[size_t(e)])];
                 if (d != c)
                     compLevel[size_t(d)] = std::max(compLevel[size_t(d)], compLevel[size_t(c)] + 1);
             }
         }
     }
-    std::vector<int> levels(static_cast<size_t>(n));
-    for (int v = 0; v < n; ++v)
-        levels[size_t(v)] = compLevel[size_t(comp[size_t(v)])];
+    std::vector<int> levels(size_t(graph.size()));
+    for (size_t v = 0; v < levels.size(); ++v)
+        levels[v] = compLevel[size_t(comp[v])];
     return levels;
 }
 
@@ -159,8 +75,7 @@ double layoutWidthFor(double canvasWidth)
 
 std::vector<int> ownershipLevels(const Scheme &scheme)
 {
-    const int n = int(scheme.nodes().size());
-    return levelsOf(ownerGraph(scheme), n);
+    return levelsOf(Analysis::OwnerGraph(scheme));
 }
 
 std::vector<NodeId> autoLayoutGraph(Scheme &scheme, double layoutWidth)
@@ -172,7 +87,9 @@ std::vector<NodeId> autoLayoutGraph(Scheme &scheme, double layoutWidth)
     // Every move reaches the scheme's observers as one change.
     const SchemeBatch batch(scheme);
     const double V = layoutWidth;
-    const OwnerGraph graph = ownerGraph(scheme);
+    // Levels are worked out before any node moves; the graph only reads the links.
+    const Analysis::OwnerGraph graph(scheme);
+    const bool hasLinks = !graph.outGraph().targets.empty();
     const QCollator collator = russianCollator();
     // Sort keys once: comparing through the collator costs more than the whole layout.
     std::vector<QCollatorSortKey> keys;
@@ -190,7 +107,7 @@ std::vector<NodeId> autoLayoutGraph(Scheme &scheme, double layoutWidth)
         placed.push_back(id);
     };
 
-    if (graph.links == 0) {
+    if (!hasLinks) {
         std::stable_sort(order.begin(), order.end(), byName);
         const int c = std::max(2, std::min(4, int(std::ceil(std::sqrt(double(n))))));
         const double gx = clampLayoutGap(std::floor((V - c * W) / (c + 1)), 10, 22);
@@ -199,7 +116,7 @@ std::vector<NodeId> autoLayoutGraph(Scheme &scheme, double layoutWidth)
         return placed;
     }
 
-    const std::vector<int> levels = levelsOf(graph, n);
+    const std::vector<int> levels = levelsOf(graph);
     const int k = *std::max_element(levels.begin(), levels.end()) + 1;
     const double usable = std::max(200.0, V - 24);
     const double cg = k > 1 ? clampLayoutGap(std::floor((usable - k * W) / (k - 1)), 8, 22) : 0;

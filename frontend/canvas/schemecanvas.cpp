@@ -4,6 +4,7 @@
 #include "edgelabellayeritem.h"
 #include "edgelayeritem.h"
 #include "nodelayeritem.h"
+#include "schemebounds.h"
 
 #include <model/history.h>
 
@@ -26,8 +27,6 @@ constexpr double FIT_MAX_ZOOM = 2.15;
 constexpr double FIT_SMALL_MIN_ZOOM = 0.92;
 constexpr int FIT_SMALL_NODES = 3;
 constexpr double FLAT_RATIO = 0.22;
-constexpr double LABEL_MARGIN_X = 12;
-constexpr double LABEL_MARGIN_Y = 8;
 
 // A plain parent that carries the view transform; it draws nothing and takes nothing.
 class RootItem final : public QGraphicsItem
@@ -448,32 +447,15 @@ void SchemeCanvas::zoomAboutCentre(double f)
 
 std::optional<QRectF> SchemeCanvas::bbox() const
 {
-    if (m_scheme.nodes().empty())
-        return std::nullopt;
-    double left = std::numeric_limits<double>::infinity();
-    double top = left;
-    double right = -left;
-    double bottom = -left;
-    const auto take = [&](double l, double t, double r, double b) {
-        left = std::min(left, l);
-        top = std::min(top, t);
-        right = std::max(right, r);
-        bottom = std::max(bottom, b);
-    };
-    for (const Node &node : m_scheme.nodes())
-        take(node.x, node.y, node.x + node.w, node.y + node.h);
-    for (const auto &line : m_edgeLayer->lines()) {
-        for (const QPointF &p : line->points())
-            take(p.x(), p.y(), p.x(), p.y());
-    }
+    SchemeBounds bounds;
+    bounds.addNodes(m_scheme.nodes());
+    for (const auto &line : m_edgeLayer->lines())
+        bounds.addLine(line->points());
     for (const auto &label : m_labelLayer->labels()) {
-        if (!label->hasLabel())
-            continue;
-        const QRectF box = label->box().adjusted(-LABEL_MARGIN_X, -LABEL_MARGIN_Y, LABEL_MARGIN_X,
-                                                 LABEL_MARGIN_Y);
-        take(box.left(), box.top(), box.right(), box.bottom());
+        if (label->hasLabel())
+            bounds.addLabel(label->box());
     }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    return bounds.rect();
 }
 
 void SchemeCanvas::fitViewOnly(double margin)

@@ -6,6 +6,7 @@
 #include <canvas/nodefontmetrics.h>
 #include <canvas/nodepainter.h>
 #include <canvas/paintstyle.h>
+#include <canvas/schemebounds.h>
 #include <model/scheme.h>
 
 #include <QLoggingCategory>
@@ -74,21 +75,18 @@ private:
 std::optional<QRectF> boundsOf(const Scheme &scheme, const std::vector<EdgeGeometry> &edges,
                                double pad)
 {
-    if (scheme.nodes().empty())
-        return std::nullopt;
-    // The canvas's bounding box: nodes, polylines and label boxes widened by 12 and 8.
-    Box box;
-    for (const Node &node : scheme.nodes())
-        box.add(node.x, node.y, node.x + node.w, node.y + node.h);
+    // The canvas's bounding box, then the export's own margins around it.
+    Canvas::SchemeBounds bounds;
+    bounds.addNodes(scheme.nodes());
     for (const EdgeGeometry &g : edges) {
-        for (const QPointF &p : g.points)
-            box.add(p.x(), p.y(), p.x(), p.y());
-        if (g.label) {
-            const Canvas::EdgeLabelLayout &l = *g.label;
-            box.add(l.left - 12, l.top - 8, l.left + l.w + 12, l.top + l.h + 8);
-        }
+        bounds.addLine(g.points);
+        if (g.label)
+            bounds.addLabel(QRectF(g.label->left, g.label->top, g.label->w, g.label->h));
     }
-    const QRectF b = box.rect();
+    const std::optional<QRectF> box = bounds.rect();
+    if (!box)
+        return std::nullopt;
+    const QRectF b = *box;
     Box region;
     region.add(b.left() - pad, b.top() - pad, b.right() + pad, b.bottom() + pad);
     // Lines and labels keep a margin of their own, which the usual pads already give.

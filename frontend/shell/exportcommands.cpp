@@ -1,10 +1,12 @@
 #include "exportcommands.h"
 
 #include "editorsession.h"
+#include "fileoffer.h"
 #include "keyvaluestore.h"
 #include "mainwindow.h"
 
 #include "analysis/collect.h"
+#include "export/exportcore.h"
 #include "export/exportfiles.h"
 #include "export/pdfreport.h"
 #include "export/rasterrender.h"
@@ -13,14 +15,10 @@
 #include "panels/dialoglayer.h"
 #include "panels/formfield.h"
 
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
-
-#include <memory>
 
 namespace Tenuro::Shell {
 
@@ -35,42 +33,7 @@ std::optional<Model::NodeId> choiceId(const QString &text)
     return ok ? std::optional<Model::NodeId>(id) : std::nullopt;
 }
 
-// Runs work on a worker thread and then done(result) on the interface thread, unless the
-// commands are gone by then.
-template<typename Work, typename Done>
-void runOffThread(QObject *context, Work work, Done done)
-{
-    QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
-        auto result = std::make_shared<decltype(work())>(work());
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(
-            guard,
-            [guard, result, done] {
-                if (guard)
-                    done(*result);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 } // namespace
-
-Export::RenderOptions signOptions(const Model::Scheme &scheme)
-{
-    Export::RenderOptions options = Export::exportRenderOptions();
-    if (const std::optional<QRectF> region = Export::exportBounds(scheme, options.pad))
-        options.scale = Export::signRasterScale(region->width(), options.scale);
-    return options;
-}
-
-QString reducedRasterNotice(int width, int height)
-{
-    return QStringLiteral("Схема слишком велика: изображение уменьшено до %1 × %2 пикселей.")
-        .arg(width)
-        .arg(height);
-}
 
 ExportCommands::ExportCommands(MainWindow &window, KeyValueStore &store)
     : QObject(&window)
@@ -87,13 +50,13 @@ void ExportCommands::savePNG()
         return;
     }
     if (raster->image.isNull()) {
-        fail(QStringLiteral("Не удалось построить изображение схемы."));
+        fail(Export::NO_PICTURE_TEXT);
         return;
     }
     if (raster->reduced)
-        m_window.showNotice(reducedRasterNotice(raster->image.width(), raster->image.height()));
+        m_window.showNotice(Export::reducedRasterNotice(raster->image.size()));
     const QImage image = raster->image;
-    runOffThread(
+    runInBackground(
         this, [image] { return Export::encodePng(image); },
         [this](const QByteArray &png) {
             // No picture, no file and no message.
@@ -103,7 +66,7 @@ void ExportCommands::savePNG()
                 return;
             }
             offer(png, QStringLiteral("tenuro-graph.png"), QStringLiteral("image/png"),
-                  QStringLiteral("Не удалось сохранить файл: "));
+                  Export::WRITE_FAILED_PREFIX);
         });
 }
 
@@ -134,16 +97,15 @@ void ExportCommands::buildPdf()
     }
     if (!report->error.isEmpty()) {
         qCCritical(lcExport).noquote() << "PDF export failed:" << report->error;
-        fail(QStringLiteral("Ошибка при создании PDF: ") + report->error);
+        fail(Export::PDF_FAILED_PREFIX + report->error);
         return;
     }
     if (report->reduced) {
-        m_window.showNotice(
-            QStringLiteral("Готовлю PDF...\n")
-            + reducedRasterNotice(report->schemePixels.width(), report->schemePixels.height()));
+        m_window.showNotice(QStringLiteral("Готовлю PDF...\n")
+                            + Export::reducedRasterNotice(report->schemePixels));
     }
     offer(report->bytes, QStringLiteral("tenuro-report.pdf"), QStringLiteral("application/pdf"),
-          QStringLiteral("Ошибка при создании PDF: "));
+          Export::PDF_FAILED_PREFIX);
 }
 
 void ExportCommands::saveWordSign()
@@ -157,12 +119,8 @@ void ExportCommands::saveWordSign()
     const auto remembered
         = [this](const QString &key) { return m_store.read(key).value_or(QString()); };
     QString company = remembered(Export::SIGN_CO_KEY);
-    if (company.isEmpty()) {
-        const std::optional<Model::NodeId> target = choiceId(session.target());
-        const Model::Node *node = target ? scheme.node(*target) : nullptr;
-        if (node && !Model::isPerson(*node))
-            company = node->name;
-    }
+    if (company.isEmpty())
+        company = Export::defaultSignCompany(scheme, choiceId(session.target()));
     QString date = remembered(Export::SIGN_DATE_KEY);
     if (date.isEmpty())
         date = Export::defaultSignDate();
@@ -214,18 +172,18 @@ void ExportCommands::buildSignDocument(const QString &company, const QString &di
             if (!self)
                 return;
             const std::optional<Export::RenderResult> raster = Export::renderGraphCanvas(
-                self->m_window.session().scheme(), signOptions(self->m_window.session().scheme()));
+                self->m_window.session().scheme(),
+                Export::signRenderOptions(self->m_window.session().scheme()));
             if (!raster || raster->image.isNull()) {
-                self->fail(QStringLiteral("Не удалось построить изображение схемы."));
+                self->fail(Export::NO_PICTURE_TEXT);
                 return;
             }
             if (raster->reduced) {
-                self->m_window.showNotice(
-                    QStringLiteral("Готовлю документ...\n")
-                    + reducedRasterNotice(raster->image.width(), raster->image.height()));
+                self->m_window.showNotice(QStringLiteral("Готовлю документ...\n")
+                                          + Export::reducedRasterNotice(raster->image.size()));
             }
             const QImage image = raster->image;
-            runOffThread(
+            runInBackground(
                 self,
                 [image, values] {
                     const QByteArray png = Export::encodePng(image);
@@ -237,12 +195,11 @@ void ExportCommands::buildSignDocument(const QString &company, const QString &di
                     if (rtf.isEmpty()) {
                         const QString error = QStringLiteral("не удалось закодировать PNG");
                         qCCritical(lcExport).noquote() << "signature document failed:" << error;
-                        self->fail(QStringLiteral("Ошибка при создании документа: ") + error);
+                        self->fail(Export::SIGN_FAILED_PREFIX + error);
                         return;
                     }
                     self->offer(rtf, Export::signFileName(values.company),
-                                QStringLiteral("application/rtf"),
-                                QStringLiteral("Ошибка при создании документа: "));
+                                QStringLiteral("application/rtf"), Export::SIGN_FAILED_PREFIX);
                 });
         },
         Qt::QueuedConnection);
@@ -251,47 +208,15 @@ void ExportCommands::buildSignDocument(const QString &company, const QString &di
 void ExportCommands::offer(const QByteArray &bytes, const QString &name, const QString &mimeType,
                            const QString &errorPrefix)
 {
-    QPointer<ExportCommands> self(this);
-    const PathAnswer answer = [self, bytes, errorPrefix](const std::optional<QString> &path) {
-        if (!self)
-            return;
-        if (!path) {
-            self->finish();
-            return;
-        }
-        const QString target = *path;
-        runOffThread(
-            self, [target, bytes] { return Export::writeExportFile(target, bytes); },
-            [self, target, errorPrefix](const QString &error) {
-                if (!error.isEmpty()) {
-                    qCCritical(lcExport).noquote() << "cannot write" << target << ":" << error;
-                    self->fail(errorPrefix + error);
-                    return;
-                }
-                self->finish(target);
-            });
-    };
-    if (m_chooser)
-        m_chooser(name, mimeType, answer);
-    else
-        chooseWithDialog(name, mimeType, answer);
-}
-
-void ExportCommands::chooseWithDialog(const QString &name, const QString &mimeType,
-                                      const PathAnswer &answer)
-{
-    auto *dialog = new QFileDialog(&m_window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setMimeTypeFilters({mimeType, QStringLiteral("application/octet-stream")});
-    dialog->selectFile(name);
-    connect(dialog, &QFileDialog::finished, this, [dialog, answer](int result) {
-        const QString path = dialog->selectedFiles().value(0);
-        answer(result == QDialog::Accepted && !path.isEmpty() ? std::optional<QString>(path)
-                                                              : std::nullopt);
-    });
-    dialog->open();
+    offerFile(this, &m_window, m_chooser, bytes, name, mimeType,
+              [this, errorPrefix](const QString &path, const QString &error) {
+                  if (!error.isEmpty()) {
+                      qCCritical(lcExport).noquote() << "cannot write" << path << ":" << error;
+                      fail(errorPrefix + error);
+                      return;
+                  }
+                  finish(path);
+              });
 }
 
 void ExportCommands::fail(const QString &text)

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "fileoffer.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-namespace Tenuro::Model {
-class Scheme;
-}
-
-namespace Tenuro::Export {
-struct RenderOptions;
-}
 
 namespace Tenuro::Shell {
 
@@ -29,10 +23,8 @@ class ExportCommands final : public QObject
     Q_OBJECT
 
 public:
-    using PathAnswer = std::function<void(const std::optional<QString> &path)>;
-    // Asks where to save a file offered under the suggested name; answers nullopt on cancel.
-    using SaveChooser = std::function<void(const QString &suggestedName, const QString &mimeType,
-                                           const PathAnswer &answer)>;
+    using PathAnswer = Shell::PathAnswer;
+    using SaveChooser = Shell::SaveChooser;
 
     ExportCommands(MainWindow &window, KeyValueStore &store);
 
@@ -54,17 +46,10 @@ private:
     void finish(const QString &path = {}, const QString &error = {});
     void buildPdf();
     void buildSignDocument(const QString &company, const QString &director, const QString &date);
-    void chooseWithDialog(const QString &name, const QString &mimeType, const PathAnswer &answer);
 
     MainWindow &m_window;
     KeyValueStore &m_store;
     SaveChooser m_chooser;
 };
-
-// The render options of the signature document's picture (see Export::signRasterScale).
-Export::RenderOptions signOptions(const Model::Scheme &scheme);
-
-// The notice shown when a scheme is too large for its raster at full size.
-QString reducedRasterNotice(int width, int height);
 
 } // namespace Tenuro::Shell

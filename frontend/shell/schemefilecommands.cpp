@@ -1,6 +1,7 @@
 #include "schemefilecommands.h"
 
 #include "editorsession.h"
+#include "fileoffer.h"
 
 #include "model/atomicfile.h"
 #include "model/schemefile.h"
@@ -106,35 +107,22 @@ void SchemeFileCommands::openPath(const QString &path)
 void SchemeFileCommands::blob(const QByteArray &bytes, const QString &fileName,
                               const QString &mimeType)
 {
-    auto *dialog = new QFileDialog(m_dialogParent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    if (!mimeType.isEmpty())
-        dialog->setMimeTypeFilters({mimeType, QStringLiteral("application/octet-stream")});
-    dialog->selectFile(fileName);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this, bytes](const QString &path) { writeFile(path, bytes); });
-    dialog->open();
+    chooseSavePathWithDialog(
+        m_dialogParent, fileName, mimeType,
+        [self = QPointer<SchemeFileCommands>(this), bytes](const std::optional<QString> &path) {
+            if (self && path)
+                self->writeFile(*path, bytes);
+        });
 }
 
 void SchemeFileCommands::writeFile(const QString &path, const QByteArray &bytes)
 {
-    QPointer<SchemeFileCommands> self(this);
-    QThreadPool::globalInstance()->start([self, path, bytes] {
-        const QString error = Model::writeFileAtomically(path, bytes);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, path, error] {
-                if (!self)
-                    return;
-                if (!error.isEmpty()) {
-                    qCWarning(lcFiles).noquote() << "cannot write" << path << ":" << error;
-                    self->showError(QStringLiteral("Не удалось сохранить файл: ") + error);
-                }
-                emit self->writeFinished(path, error);
-            },
-            Qt::QueuedConnection);
+    writeFileInBackground(this, path, bytes, [this, path](const QString &error) {
+        if (!error.isEmpty()) {
+            qCWarning(lcFiles).noquote() << "cannot write" << path << ":" << error;
+            showError(QStringLiteral("Не удалось сохранить файл: ") + error);
+        }
+        emit writeFinished(path, error);
     });
 }
 

@@ -41,6 +41,7 @@ private slots:
     void demoReport();
     void conflictsAndRisks();
     void unknownIds();
+    void optionsInAnyOrder();
     void refusals_data();
     void refusals();
 };
@@ -121,6 +122,19 @@ void tst_AnalyzeTool::unknownIds()
     QCOMPARE(report.value(QStringLiteral("chains")).toArray().size(), 0);
 }
 
+void tst_AnalyzeTool::optionsInAnyOrder()
+{
+    const Run fileFirst = analyze({fixture("demo.json"), QStringLiteral("--source"),
+                                   QStringLiteral("4"), QStringLiteral("--target"),
+                                   QStringLiteral("6"), QStringLiteral("--only-persons")});
+    const Run fileLast = analyze({QStringLiteral("--only-persons"), QStringLiteral("--target"),
+                                  QStringLiteral("6"), QStringLiteral("--source"),
+                                  QStringLiteral("4"), fixture("demo.json")});
+    QCOMPARE(fileLast.exitCode, 0);
+    QVERIFY(!fileLast.out.isEmpty());
+    QCOMPARE(fileLast.out, fileFirst.out);
+}
+
 void tst_AnalyzeTool::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -139,6 +153,12 @@ void tst_AnalyzeTool::refusals_data()
                                 << QStringLiteral("usage: tenuro-analyze");
     QTest::newRow("unknown option") << QStringList{fixture("demo.json"), QStringLiteral("--fast")}
                                     << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("two files") << QStringList{fixture("demo.json"), fixture("demo.json")}
+                               << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("help is no option")
+        << QStringList{QStringLiteral("--help")} << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("double dash") << QStringList{QStringLiteral("--"), fixture("demo.json")}
+                                 << QStringLiteral("usage: tenuro-analyze");
 }
 
 void tst_AnalyzeTool::refusals()

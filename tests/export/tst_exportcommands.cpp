@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -49,6 +50,9 @@ private slots:
     void cancelledSignDialogRemembersNothing();
     void failedWriteIsReported();
     void oversizedSchemeGivesReducedPicture();
+    void windowClosedDuringExport_data();
+    void windowClosedDuringExport();
+    void canvasAndExportFrameTheSameBox();
 
 private:
     void loadDemo();
@@ -318,6 +322,62 @@ void tst_ExportCommands::oversizedSchemeGivesReducedPicture()
     QVERIFY(size.width() <= Export::MAX_RASTER_SIDE && size.width() > 16000);
     QVERIFY(size.height() >= 1);
     QVERIFY(m_window->notice()->text().contains(QString::number(size.width())));
+}
+
+namespace {
+
+// Where the window is when it closes during a PNG export.
+enum class ClosedWhile { Encoding, Choosing, Writing };
+
+} // namespace
+
+void tst_ExportCommands::windowClosedDuringExport_data()
+{
+    QTest::addColumn<ClosedWhile>("stage");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("picture being encoded") << ClosedWhile::Encoding << false;
+    QTest::newRow("save chooser open") << ClosedWhile::Choosing << false;
+    QTest::newRow("file being written") << ClosedWhile::Writing << true;
+}
+
+void tst_ExportCommands::windowClosedDuringExport()
+{
+    QFETCH(ClosedWhile, stage);
+    QFETCH(bool, written);
+    loadDemo();
+    Shell::ExportCommands::PathAnswer pending;
+    m_window->exports().setSaveChooser(
+        [&pending](const QString &, const QString &,
+                   const Shell::ExportCommands::PathAnswer &answer) { pending = answer; });
+    const QString path = m_dir->filePath(QStringLiteral("tenuro-graph.png"));
+    click("pngButton");
+    if (stage != ClosedWhile::Encoding)
+        QTRY_VERIFY(bool(pending));
+    if (stage == ClosedWhile::Writing)
+        pending(path);
+    m_window.reset();
+    if (stage == ClosedWhile::Choosing)
+        pending(path); // the user answers a chooser whose window is gone
+    // Whatever was under way ends, and what it sends back finds no window.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(stage == ClosedWhile::Encoding, !pending);
+    QCOMPARE(QFile::exists(path), written);
+}
+
+void tst_ExportCommands::canvasAndExportFrameTheSameBox()
+{
+    loadDemo();
+    auto *canvas = m_window->findChild<Canvas::SchemeCanvas *>();
+    QVERIFY(canvas);
+    // The export's margin is wider than the label and line margins, so its region is the canvas's
+    // box grown by the margin exactly.
+    const double pad = Export::exportRenderOptions().pad;
+    const std::optional<QRectF> region = Export::exportBounds(m_window->session().scheme(), pad);
+    QVERIFY(region);
+    QTRY_VERIFY(canvas->bbox());
+    QCOMPARE(*region, canvas->bbox()->adjusted(-pad, -pad, pad, pad));
 }
 
 QTEST_MAIN(tst_ExportCommands)

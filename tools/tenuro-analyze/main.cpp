@@ -9,9 +9,9 @@
 #include <model/scheme.h>
 #include <model/schemefile.h>
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QStringList>
 
 #include <cstdio>
 #include <optional>
@@ -55,31 +55,32 @@ std::optional<Tenuro::Model::NodeId> parseId(const QString &text)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
 
-    QString path;
-    Tenuro::Analysis::CalculationRequest request;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == u"--only-persons") {
-            request.onlyPersons = true;
-        } else if (arg == u"--source" || arg == u"--target") {
-            if (i + 1 >= args.size())
-                return usage();
-            const std::optional<Tenuro::Model::NodeId> id = parseId(args[++i]);
-            if (!id)
-                return usage();
-            (arg == u"--source" ? request.source : request.target) = id;
-        } else if (arg.startsWith(u'-') && arg != u"-") {
-            return usage();
-        } else if (path.isEmpty()) {
-            path = arg;
-        } else {
-            return usage();
-        }
-    }
-    if (path.isEmpty())
+    // No --help or --version: any argument the tool does not know is a usage fault.
+    QCommandLineParser parser;
+    const QCommandLineOption sourceOption(QStringLiteral("source"), QString(),
+                                          QStringLiteral("id"));
+    const QCommandLineOption targetOption(QStringLiteral("target"), QString(),
+                                          QStringLiteral("id"));
+    const QCommandLineOption onlyPersonsOption(QStringLiteral("only-persons"));
+    parser.addOptions({sourceOption, targetOption, onlyPersonsOption});
+    if (!parser.parse(QCoreApplication::arguments()) || parser.positionalArguments().size() != 1)
         return usage();
+    const QString path = parser.positionalArguments().first();
+    // "--" never ended the options here: like any other dash argument it is a usage fault.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--")))
+        return usage();
+
+    Tenuro::Analysis::CalculationRequest request;
+    request.onlyPersons = parser.isSet(onlyPersonsOption);
+    for (const auto &[option, slot] :
+         {std::pair{&sourceOption, &request.source}, std::pair{&targetOption, &request.target}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *slot = parseId(parser.value(*option));
+        if (!*slot)
+            return usage();
+    }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

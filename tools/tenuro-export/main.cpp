@@ -6,6 +6,7 @@
 
 #include <analysis/collect.h>
 #include <canvas/nodefontmetrics.h>
+#include <export/exportcore.h>
 #include <export/exportfiles.h>
 #include <export/pdfreport.h>
 #include <export/rasterrender.h>
@@ -45,14 +46,6 @@ std::optional<Tenuro::Model::NodeId> parseId(const QString &text)
     bool ok = false;
     const qlonglong id = text.toLongLong(&ok);
     return ok ? std::optional<Tenuro::Model::NodeId>(id) : std::nullopt;
-}
-
-void noteReduced(const Tenuro::Export::RenderResult &raster)
-{
-    printLine(stderr,
-              QStringLiteral("Схема слишком велика: изображение уменьшено до %1 × %2 пикселей.")
-                  .arg(raster.image.width())
-                  .arg(raster.image.height()));
 }
 
 } // namespace
@@ -140,47 +133,41 @@ int main(int argc, char *argv[])
     const auto picture = [&](const RenderOptions &options) -> std::optional<QByteArray> {
         const std::optional<RenderResult> raster = renderGraphCanvas(scheme, options);
         if (raster && raster->reduced)
-            noteReduced(*raster);
+            printLine(stderr, reducedRasterNotice(raster->image.size()));
         QByteArray png = raster ? encodePng(raster->image) : QByteArray();
         if (png.isEmpty())
             return std::nullopt;
         return png;
     };
-    const QString noPicture = QStringLiteral("Не удалось построить изображение схемы.");
     if (parser.isSet(pngOption)) {
         const std::optional<QByteArray> png = picture(exportRenderOptions());
         if (!png)
-            return fail(EXIT_WRITE_FAILED, noPicture);
-        write(parser.value(pngOption), *png, QStringLiteral("Не удалось сохранить файл: "));
+            return fail(EXIT_WRITE_FAILED, NO_PICTURE_TEXT);
+        write(parser.value(pngOption), *png, WRITE_FAILED_PREFIX);
     }
     if (parser.isSet(pdfOption)) {
         const Tenuro::Analysis::CalculationResult result
             = Tenuro::Analysis::collect(scheme, request);
         const std::optional<PdfReport> report = buildOwnershipReportPdf(scheme, result);
         if (report && report->error.isEmpty())
-            write(parser.value(pdfOption), report->bytes,
-                  QStringLiteral("Ошибка при создании PDF: "));
+            write(parser.value(pdfOption), report->bytes, PDF_FAILED_PREFIX);
         else
-            return fail(EXIT_WRITE_FAILED, QStringLiteral("Ошибка при создании PDF: ")
-                                               + (report ? report->error : QString()));
+            return fail(EXIT_WRITE_FAILED,
+                        PDF_FAILED_PREFIX + (report ? report->error : QString()));
     }
     if (parser.isSet(rtfOption)) {
         // As the dialog starts: without a company, the chosen target's name when it is one.
-        QString company = parser.value(companyOption);
-        const Tenuro::Model::Node *target = request.target ? scheme.node(*request.target) : nullptr;
-        if (!parser.isSet(companyOption) && target && !Tenuro::Model::isPerson(*target))
-            company = target->name;
+        const QString company = parser.isSet(companyOption)
+                                    ? parser.value(companyOption)
+                                    : defaultSignCompany(scheme, request.target);
         const SignValues values = signDocumentValues(
             company, parser.value(directorOption),
             parser.isSet(dateOption) ? parser.value(dateOption) : defaultSignDate());
-        RenderOptions options = exportRenderOptions();
-        options.scale = signRasterScale(exportBounds(scheme, options.pad)->width(), options.scale);
-        const std::optional<QByteArray> png = picture(options);
+        const std::optional<QByteArray> png = picture(signRenderOptions(scheme));
         if (!png)
-            return fail(EXIT_WRITE_FAILED, noPicture);
+            return fail(EXIT_WRITE_FAILED, NO_PICTURE_TEXT);
         write(parser.value(rtfOption),
-              buildSignRtf(values.company, values.director, values.date, *png),
-              QStringLiteral("Ошибка при создании документа: "));
+              buildSignRtf(values.company, values.director, values.date, *png), SIGN_FAILED_PREFIX);
     }
     return status;
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+class QWidget;
+
+namespace Tenuro::Shell {
+
+// Runs work() on a worker thread, then done(result) on the interface thread, unless `context`
+// is destroyed first. The result travels through a watcher owned by `context`, so no thread but
+// the interface thread ever looks at whether `context` still exists: once it is gone, the watcher
+// went with it and nothing is delivered. (QFuture::then with a context object would test a guard
+// of the context on the worker thread.)
+template<typename Work, typename Done>
+void runInBackground(QObject *context, Work work, Done done)
+{
+    using Result = std::invoke_result_t<Work>;
+    auto *watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, done = std::move(done)] {
+                         watcher->deleteLater();
+                         done(watcher->result());
+                     });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+// Where the user wants a file saved; nullopt on cancel.
+using PathAnswer = std::function<void(const std::optional<QString> &path)>;
+// Asks where to save a file offered under the suggested name.
+using SaveChooser = std::function<void(const QString &suggestedName, const QString &mimeType,
+                                       const PathAnswer &answer)>;
+
+// The save chooser as a dialog of `parent` that does not block.
+void chooseSavePathWithDialog(QWidget *parent, const QString &suggestedName,
+                              const QString &mimeType, const PathAnswer &answer);
+
+// Replaces the file at path with bytes off the interface thread; done(error) follows on the
+// interface thread (error empty on success) unless `context` is gone by then.
+void writeFileInBackground(QObject *context, const QString &path, const QByteArray &bytes,
+                           std::function<void(const QString &error)> done);
+
+// Offers bytes to the user as a file: asks through `chooser` (the dialog of `dialogParent` when
+// empty), then writes the chosen file off the interface thread. done(path, error) reports the
+// outcome, both empty when the user cancelled, unless `context` is gone by then.
+void offerFile(QObject *context, QWidget *dialogParent, const SaveChooser &chooser,
+               const QByteArray &bytes, const QString &suggestedName, const QString &mimeType,
+               std::function<void(const QString &path, const QString &error)> done);
+
+} // namespace Tenuro::Shell
