@@ -61,6 +61,15 @@ int main(int argc, char *argv[])
     Tenuro::Analysis::CalculationRequest request;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
+        if (arg == u"--version") {
+            printLine(stdout, QByteArrayLiteral("tenuro-analyze " TENURO_VERSION));
+            return 0;
+        }
+        if (arg == u"--help") {
+            printLine(stdout, QByteArrayLiteral("usage: tenuro-analyze SCHEME.json [--source ID] "
+                                                "[--target ID] [--only-persons]"));
+            return 0;
+        }
         if (arg == u"--only-persons") {
             request.onlyPersons = true;
         } else if (arg == u"--source" || arg == u"--target") {
