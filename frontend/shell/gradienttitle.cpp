@@ -71,6 +71,9 @@ void GradientTitle::buildGlow()
 {
     // The letters' shape blurred once per size and font; painting then only blends an image.
     const QRectF box = textBox();
+    // Outlines of the letters are costly to make and are filled on every frame of the motion.
+    m_letters = QPainterPath();
+    m_letters.addText(box.left(), box.top() + QFontMetricsF(font()).ascent(), font(), text());
     if (box.isEmpty()) {
         m_glow = QImage();
         return;
@@ -119,9 +122,7 @@ void GradientTitle::paintEvent(QPaintEvent *)
     fill.setColorAt(0.75, QColor(0xfd, 0xe6, 0x8a));
     fill.setColorAt(1.0, QColor(0xff, 0xff, 0xff));
 
-    QPainterPath path;
-    path.addText(box.left(), box.top() + QFontMetricsF(font()).ascent(), font(), text());
-    p.fillPath(path, fill);
+    p.fillPath(m_letters, fill);
 }
 
 void GradientTitle::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QPainterPath>
 #include <QTimer>
 
 namespace Tenuro::Shell {
@@ -18,7 +19,9 @@ class GradientTitle final : public QLabel
 public:
     explicit GradientTitle(const QString &text, QWidget *parent = nullptr);
 
-    static constexpr int FRAME_MS = 40;
+    // Eight frames a second: the light is broad and slow, and each frame costs the whole window
+    // system a round trip.
+    static constexpr int FRAME_MS = 125;
 
     // The gradient's offset in title widths (0 .. 2.8); moves by itself while shown.
     qreal phase() const { return m_phase; }
@@ -44,6 +47,7 @@ private:
     qreal m_resumedAt = 0; // the phase at that moment
     qreal m_phase = 0;
     QImage m_glow;
+    QPainterPath m_letters;
 };
 
 } // namespace Tenuro::Shell
