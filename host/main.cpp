@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -47,6 +48,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tenuro"));
     QApplication::setApplicationVersion(QStringLiteral(TENURO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tenuro"));
+    // The installed icon of the menu entry; a build folder has none, and the window then shows
+    // the window system's default.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tenuro")));
 
     // Again without the window system's own options, which QApplication has taken out.
     const CommandLine line
