@@ -1,13 +1,15 @@
 # Quick start on a fresh Debian 12 machine:
 #   make run    install what is missing, build, launch Tenuro
 #   make test   install what is missing, build, check formatting, run every test through CTest
+#   make package        build the Debian package (build/tenuro_*.deb)
+#   make install        install under CMAKE_INSTALL_PREFIX (/usr/local); PREFIX=… or DESTDIR=…
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 SOURCE_DIRS := frontend host tools tests bench
 
-.PHONY: all deps configure build run test format format-check bench clean
+.PHONY: all deps configure build run test format format-check bench package install clean
 
 all: build
 
@@ -35,6 +37,17 @@ format-check: deps
 
 bench: build
 	$(BUILD_DIR)/bench/tenuro-bench --benchmark_min_time=0.1
+
+# The package always installs under /usr, whatever prefix the build folder was configured with.
+INSTALLED_TARGETS := tenuro tenuro-analyze tenuro-export
+
+package: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
+	cd $(BUILD_DIR) && cpack -G DEB
+
+install: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
+	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "settingsfile.h"
+#include "settingslocation.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -42,8 +43,12 @@ App::~App()
 
 QString App::settingsPath(QString *error) const
 {
-    const QString dir
-        = m_settingsDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_settingsDir;
+    QString dir = m_settingsDir;
+    if (dir.isEmpty()) {
+        const QString executableDir = QCoreApplication::applicationDirPath();
+        if (!executableDir.isEmpty())
+            dir = settingsFolder(executableDir);
+    }
     if (dir.isEmpty()) {
         *error = QStringLiteral("cannot find the executable's path");
         return QString();

@@ -15,14 +15,15 @@
 
 namespace Tenuro::Host {
 
-// The host object: the settings file beside the executable, the window operations and the
+// The host object: the settings file (settingslocation.h), the window operations and the
 // update client. Settings calls run on one worker thread, in the order they were made; update
 // checks on a thread of their own. Every answer reaches the interface thread through an object
 // that lives there, and only there is the caller's context looked at.
 class App final : public Shell::HostApi
 {
 public:
-    // settingsDir: the folder that holds the settings file; empty means the executable's folder.
+    // settingsDir: the folder that holds the settings file; empty means the executable's folder
+    // when it takes files, else the user's data folder (settingsFolder()).
     explicit App(const QString &settingsDir = QString(),
                  const UpdateServiceOptions &update = UpdateServiceOptions::shipped());
     ~App() override;

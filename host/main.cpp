@@ -1,29 +1,76 @@
 #include "app.h"
+#include "commandline.h"
 #include "hostwindow.h"
 #include "instanceguard.h"
+#include "settingslocation.h"
 
 #include "shell/mainwindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QThreadPool>
 
 #include <cstdio>
 
+namespace {
+
+QStringList argumentList(int argc, char *argv[])
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    using Tenuro::Host::CommandLine;
+
+    // Answered before the window system is touched, so they work without a display.
+    const CommandLine early
+        = Tenuro::Host::parseCommandLine(argumentList(argc, argv), QDir::currentPath());
+    if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version) {
+        print(stdout, early.output);
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tenuro"));
     QApplication::setApplicationVersion(QStringLiteral(TENURO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tenuro"));
+    // The installed icon of the menu entry; a build folder has none, and the window then shows
+    // the window system's default.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tenuro")));
+
+    // Again without the window system's own options, which QApplication has taken out.
+    const CommandLine line
+        = Tenuro::Host::parseCommandLine(QCoreApplication::arguments(), QDir::currentPath());
+    if (line.action == CommandLine::Action::Fault) {
+        print(stderr, line.output);
+        return 2;
+    }
 
     // Before anything touches the settings file.
-    Tenuro::Host::InstanceGuard guard(QCoreApplication::applicationDirPath());
+    const QString settingsDir
+        = Tenuro::Host::settingsFolder(QCoreApplication::applicationDirPath());
+    Tenuro::Host::InstanceGuard guard(settingsDir);
     if (guard.acquire() == Tenuro::Host::InstanceGuard::Outcome::HeldByAnother) {
         std::fputs("Tenuro: already running from this folder\n", stderr);
         Tenuro::Host::InstanceGuard::showAlreadyRunning();
         return application.exec();
     }
 
-    Tenuro::Host::App app;
+    Tenuro::Host::App app(settingsDir);
     Tenuro::Host::HostWindow window;
     auto *ui = new Tenuro::Shell::MainWindow(&app, nullptr, &window);
     window.setContent(ui);
@@ -35,6 +82,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     QThreadPool::globalInstance()->start([&app] { app.startup(); });
-    ui->start();
+    ui->start(line.file);
     return application.exec();
 }

@@ -6,7 +6,8 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace Tenuro::Shell {
 
@@ -21,18 +22,35 @@ constexpr int CYCLE_MS = 7000;
 
 GradientTitle::GradientTitle(const QString &text, QWidget *parent)
     : QLabel(text, parent)
-    , m_motion(new QVariantAnimation(this))
 {
     setTextFormat(Qt::PlainText);
     setFont(Themes::displayFont(30, QFont::Bold));
     setAccessibleName(text);
     setContentsMargins(GLOW_RADIUS / 2, 0, GLOW_RADIUS, 0);
-    m_motion->setStartValue(0.0);
-    m_motion->setEndValue(TRAVEL_WIDTHS);
-    m_motion->setDuration(CYCLE_MS);
-    m_motion->setLoopCount(-1);
-    connect(m_motion, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { setPhase(v.toReal()); });
+    m_frames.setInterval(FRAME_MS);
+    m_frames.setTimerType(Qt::CoarseTimer);
+    connect(&m_frames, &QTimer::timeout, this, &GradientTitle::nextFrame);
+}
+
+void GradientTitle::updateMotion()
+{
+    const bool seen = isVisible() && isActiveWindow() && !window()->isMinimized();
+    if (seen == m_frames.isActive())
+        return;
+    if (seen) {
+        // Resumes where it paused, so the light does not jump after a switch of windows.
+        m_resumedAt = m_phase;
+        m_clock.start();
+        m_frames.start();
+    } else {
+        m_frames.stop();
+    }
+}
+
+void GradientTitle::nextFrame()
+{
+    const qreal travelled = m_resumedAt + TRAVEL_WIDTHS * qreal(m_clock.elapsed()) / CYCLE_MS;
+    setPhase(std::fmod(travelled, TRAVEL_WIDTHS));
 }
 
 void GradientTitle::setPhase(qreal phase)
@@ -53,6 +71,9 @@ void GradientTitle::buildGlow()
 {
     // The letters' shape blurred once per size and font; painting then only blends an image.
     const QRectF box = textBox();
+    // Outlines of the letters are costly to make and are filled on every frame of the motion.
+    m_letters = QPainterPath();
+    m_letters.addText(box.left(), box.top() + QFontMetricsF(font()).ascent(), font(), text());
     if (box.isEmpty()) {
         m_glow = QImage();
         return;
@@ -72,13 +93,18 @@ void GradientTitle::buildGlow()
         p.drawPath(path);
     }
     const QSize tiny = (shape.size() / 4).expandedTo(QSize(1, 1));
+    // Widened to the screen's own pixels, so that a dense screen gets a smooth glow rather than
+    // an enlarged one.
+    const qreal dpr = devicePixelRatioF();
     m_glow = shape.scaled(tiny, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                 .scaled(shape.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                 .scaled((QSizeF(shape.size() * 2) * dpr).toSize(), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+    m_glow.setDevicePixelRatio(dpr);
 }
 
 void GradientTitle::paintEvent(QPaintEvent *)
 {
-    if (m_glow.isNull())
+    if (m_glow.isNull() || m_glow.devicePixelRatio() != devicePixelRatioF())
         buildGlow();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -96,21 +122,28 @@ void GradientTitle::paintEvent(QPaintEvent *)
     fill.setColorAt(0.75, QColor(0xfd, 0xe6, 0x8a));
     fill.setColorAt(1.0, QColor(0xff, 0xff, 0xff));
 
-    QPainterPath path;
-    path.addText(box.left(), box.top() + QFontMetricsF(font()).ascent(), font(), text());
-    p.fillPath(path, fill);
+    p.fillPath(m_letters, fill);
 }
 
 void GradientTitle::showEvent(QShowEvent *event)
 {
     QLabel::showEvent(event);
-    m_motion->start();
+    updateMotion();
 }
 
 void GradientTitle::hideEvent(QHideEvent *event)
 {
     QLabel::hideEvent(event);
-    m_motion->stop();
+    updateMotion();
+}
+
+bool GradientTitle::event(QEvent *event)
+{
+    // The window passes its activation on to its shown children.
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        updateMotion();
+    return handled;
 }
 
 void GradientTitle::changeEvent(QEvent *event)

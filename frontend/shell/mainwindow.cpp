@@ -402,9 +402,13 @@ void MainWindow::clearCommand()
         });
 }
 
-void MainWindow::start()
+void MainWindow::start(const QString &schemeFile)
 {
-    m_session->runStartup();
+    if (schemeFile.isEmpty()) {
+        m_session->runStartup();
+        return;
+    }
+    m_session->runStartup([this, schemeFile] { m_files->openPath(schemeFile); });
 }
 
 void MainWindow::pickNodeFromPanel(qint64 nodeId)

@@ -100,8 +100,9 @@ public:
     // "Очистить": asks, then empties the scheme; asks nothing when it is empty already.
     void clearCommand();
 
-    // Runs the start-up sequence once the interface is connected.
-    void start();
+    // Runs the start-up sequence once the interface is connected; then opens `schemeFile`, when
+    // given, as "Загрузить JSON" would (one undoable step after the restored state).
+    void start(const QString &schemeFile = QString());
 
     // A click in the tree or the participants list: the node becomes the one selection.
     void pickNodeFromPanel(qint64 nodeId);

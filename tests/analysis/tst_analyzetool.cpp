@@ -155,8 +155,6 @@ void tst_AnalyzeTool::refusals_data()
                                     << QStringLiteral("usage: tenuro-analyze");
     QTest::newRow("two files") << QStringList{fixture("demo.json"), fixture("demo.json")}
                                << QStringLiteral("usage: tenuro-analyze");
-    QTest::newRow("help is no option")
-        << QStringList{QStringLiteral("--help")} << QStringLiteral("usage: tenuro-analyze");
     QTest::newRow("double dash") << QStringList{QStringLiteral("--"), fixture("demo.json")}
                                  << QStringLiteral("usage: tenuro-analyze");
 }

@@ -56,15 +56,26 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
 
-    // No --help or --version: any argument the tool does not know is a usage fault.
     QCommandLineParser parser;
     const QCommandLineOption sourceOption(QStringLiteral("source"), QString(),
                                           QStringLiteral("id"));
     const QCommandLineOption targetOption(QStringLiteral("target"), QString(),
                                           QStringLiteral("id"));
     const QCommandLineOption onlyPersonsOption(QStringLiteral("only-persons"));
-    parser.addOptions({sourceOption, targetOption, onlyPersonsOption});
-    if (!parser.parse(QCoreApplication::arguments()) || parser.positionalArguments().size() != 1)
+    const QCommandLineOption versionOption(QStringLiteral("version"));
+    const QCommandLineOption helpOption(QStringLiteral("help"));
+    parser.addOptions({sourceOption, targetOption, onlyPersonsOption, versionOption, helpOption});
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    if (parsed && parser.isSet(versionOption)) {
+        printLine(stdout, QByteArrayLiteral("tenuro-analyze " TENURO_VERSION));
+        return 0;
+    }
+    if (parsed && parser.isSet(helpOption)) {
+        printLine(stdout, QByteArrayLiteral("usage: tenuro-analyze SCHEME.json [--source ID] "
+                                            "[--target ID] [--only-persons]"));
+        return 0;
+    }
+    if (!parsed || parser.positionalArguments().size() != 1)
         return usage();
     const QString path = parser.positionalArguments().first();
     // "--" never ended the options here: like any other dash argument it is a usage fault.

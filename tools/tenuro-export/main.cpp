@@ -57,11 +57,13 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tenuro-export"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TENURO_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes the scheme's PNG picture, PDF report and RTF signature document."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("scheme"), QStringLiteral("Scheme file (JSON)."));
     const QCommandLineOption pngOption(QStringLiteral("png"), QStringLiteral("PNG picture."),
                                        QStringLiteral("file"));
@@ -89,6 +91,8 @@ int main(int argc, char *argv[])
         return fail(EXIT_BAD_INPUT, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
