@@ -1,7 +1,8 @@
-// tenuro-analyze SCHEME.json [--source ID] [--target ID] [--only-persons]
+// tenuro-analyze SCHEME.json [--source ID] [--target ID] [--only-persons] [--threshold PCT]
 //
-// Loads a scheme file the way the application opens one and prints the calculation, the
-// direct-share conflicts and the risk checks as one JSON object.
+// Loads a scheme file the way the application opens one and prints the calculation (with its
+// breakdown and the target's beneficial owners, a person counting from a share strictly above
+// PCT, 25 by default), the direct-share conflicts and the risk checks as one JSON object.
 
 #include "analyzereport.h"
 
@@ -31,7 +32,7 @@ int usage()
 {
     printLine(stderr,
               QByteArrayLiteral("usage: tenuro-analyze SCHEME.json [--source ID] [--target ID] "
-                                "[--only-persons]"));
+                                "[--only-persons] [--threshold PCT]"));
     return EXIT_BAD_INPUT;
 }
 
@@ -63,6 +64,14 @@ int main(int argc, char *argv[])
         const QString &arg = args[i];
         if (arg == u"--only-persons") {
             request.onlyPersons = true;
+        } else if (arg == u"--threshold") {
+            if (i + 1 >= args.size())
+                return usage();
+            bool ok = false;
+            const double threshold = args[++i].toDouble(&ok);
+            if (!ok || !(threshold >= 0 && threshold <= 100))
+                return usage();
+            request.threshold = threshold;
         } else if (arg == u"--source" || arg == u"--target") {
             if (i + 1 >= args.size())
                 return usage();
