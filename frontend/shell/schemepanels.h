@@ -54,6 +54,7 @@ private:
     quint64 m_choicesNodes = 0;
     quint64 m_libNodes = 0;
     std::optional<CalculationInput> m_calculated;
+    double m_threshold = Analysis::DEFAULT_OWNER_THRESHOLD; // owners: a share above this, percent
     Panels::CalculationPanel *m_calc;
     Panels::TreePanel *m_tree;
     Panels::CardList *m_lib;
