@@ -3,10 +3,12 @@
 #include <export/pdfreport.h>
 #include <export/reportlayout.h>
 #include <export/reportlines.h>
+#include <model/json.h>
 #include <model/scheme.h>
 #include <model/schemefile.h>
 #include <model/values.h>
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Tenuro;
@@ -73,6 +75,10 @@ private slots:
     void chainCases();
     void participantsAndLinks();
     void truncatedChainList();
+    void loopsAndCutSearch_data();
+    void loopsAndCutSearch();
+    void ownersSection_data();
+    void ownersSection();
     void wrapping();
     void pageBreaks();
     void tallLineOnEmptyPage();
@@ -227,6 +233,110 @@ void tst_Report::truncatedChainList()
     QCOMPARE(section.mid(0, 3),
              lines({"От «Узел 1» к «Узел 2» найдено цепочек: 1. Итоговая доля источника: 50%.",
                     "Показаны первые 1 цепочка; полный перечень слишком велик.", ""}));
+}
+
+void tst_Report::loopsAndCutSearch_data()
+{
+    QTest::addColumn<QString>("links"); // "owner>owned pct" over the nodes А (1), Б (2), Т (3)
+    QTest::addColumn<bool>("cutBeforeFirstChain");
+    QTest::addColumn<QStringList>("head"); // the chain section's first lines
+    QTest::addColumn<QString>("last");     // its last line
+
+    QTest::newRow("a group that owns itself")
+        << s("1>2 100, 2>1 100, 1>3 40") << false
+        << lines({"От «Б» к «Т» найдено цепочек: 1. Итоговая доля источника: 1000%.",
+                  "кольцо «А» → «Б» → «А» владеет собой на 100 %: доля не ограничена", ""})
+        << s("Итоговая доля по частям: 1000 % = 40 % (цепочка 1) + 960 % (через кольцевое "
+             "владение)");
+    QTest::newRow("own shares")
+        << s("2>2 10, 2>3 50") << false
+        << lines({"От «Б» к «Т» найдено цепочек: 1. Итоговая доля источника: 55.56%.",
+                  "собственные доли «Б»: 10 %", ""})
+        << s("Итоговая доля по частям: 55.56 % = 50 % (цепочка 1) + 5.556 % (через кольцевое "
+             "владение)");
+    QTest::newRow("search cut before its first chain")
+        << s("2>3 50") << true
+        << lines({"От «Б» к «Т»: цепочки не перечислены: поиск остановлен на границе. Итоговая "
+                  "доля источника: 50%.",
+                  ""})
+        << s("Итоговая доля по частям: 50 % = 50 % (остальные цепочки и кольца)");
+}
+
+void tst_Report::loopsAndCutSearch()
+{
+    QFETCH(QString, links);
+    QFETCH(bool, cutBeforeFirstChain);
+    QFETCH(QStringList, head);
+    QFETCH(QString, last);
+    Model::Scheme scheme;
+    const char *names[] = {"А", "Б", "Т"};
+    for (int id = 1; id <= 3; ++id)
+        scheme.addNode(Json{{"id", id}, {"name", names[id - 1]}});
+    for (const QString &link : links.split(QStringLiteral(", "))) {
+        const QStringList parts = link.split(QRegularExpression(QStringLiteral("[> ]")));
+        scheme.addEdge(Json{{"owner_id", parts[0].toInt()},
+                            {"owned_id", parts[1].toInt()},
+                            {"pct", parts[2].toDouble()},
+                            {"isOwner", true}});
+    }
+    Analysis::CalculationResult result = calc(scheme, 2, 3);
+    if (cutBeforeFirstChain) {
+        // As a dense group leaves it: linked, the search stopped before any chain.
+        result.paths = {};
+        result.chainParts.clear();
+        result.chainsTruncated = true;
+    }
+    const QStringList section = chainSection(Export::buildOwnershipReportLines(scheme, result));
+    QCOMPARE(section.mid(0, head.size()), head);
+    QCOMPARE(section.last(), last);
+}
+
+void tst_Report::ownersSection_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<QStringList>("section");
+
+    QTest::newRow("demo at 10 %")
+        << QString() << 10.0
+        << lines({"БЕНЕФИЦИАРЫ", "Цель: «ООО Целевая компания». Порог доли: 10%.",
+                  "1. Инвестор А. — 33.96%: доля 33.96% выше порога 10%",
+                  "2. Партнёр Б. — 22.64%: доля 22.64% выше порога 10%; контроль: ЕИО «ООО "
+                  "Альфа Холдинг» (доля в цели 56.6%)",
+                  ""});
+    QTest::newRow("recorded by default")
+        << s(R"({"nodes":[{"id":1,"name":"Пётр","kind":"Физлицо"},{"id":2,"name":"Дмитрий",
+             "kind":"Физлицо"},{"id":6,"name":"Цель"}],"edges":[{"owner_id":1,"owned_id":6,
+             "pct":20,"isOwner":true},{"owner_id":2,"owned_id":6,"isEio":true}],"nextId":7})")
+        << 25.0
+        << lines({"БЕНЕФИЦИАРЫ", "Цель: «Цель». Порог доли: 25%.",
+                  "Бенефициары по долям и контролю не выявлены.",
+                  "Записываются по умолчанию (ЕИО):", "1. Дмитрий — 0%: по умолчанию (ЕИО)", ""});
+    QTest::newRow("nobody") << s(R"({"nodes":[{"id":6,"name":"Цель"}],"edges":[],"nextId":7})")
+                            << 25.0
+                            << lines({"БЕНЕФИЦИАРЫ", "Цель: «Цель». Порог доли: 25%.",
+                                      "Бенефициары по долям и контролю не выявлены.", ""});
+}
+
+void tst_Report::ownersSection()
+{
+    QFETCH(QString, json);
+    QFETCH(double, threshold);
+    QFETCH(QStringList, section);
+    Model::Scheme scheme;
+    if (json.isEmpty())
+        loadDemo(scheme);
+    else
+        scheme.loadDocument(Model::parseJson(json.toUtf8()).value);
+    Analysis::CalculationRequest request;
+    request.source = 4;
+    request.target = 6;
+    request.threshold = threshold;
+    const QStringList report
+        = Export::buildOwnershipReportLines(scheme, Analysis::collect(scheme, request));
+    // Right after the opening lines, before the participants.
+    QCOMPARE(report.mid(3, section.size()), section);
+    QCOMPARE(report.at(3 + section.size()), s("УЧАСТНИКИ"));
 }
 
 void tst_Report::wrapping()
