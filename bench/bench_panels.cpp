@@ -145,6 +145,7 @@ void BM_Refresh(benchmark::State &state)
     const auto *calc = w.window->schemePanels()->calculation();
     state.counters["holders"] = double(calc->result().items.size());
     state.counters["chains"] = double(calc->result().paths.size());
+    state.counters["owners"] = double(calc->result().owners.size());
     state.counters["treeRows"] = double(w.window->schemePanels()->tree()->model()->totalRows());
 }
 BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

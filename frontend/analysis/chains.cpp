@@ -18,13 +18,18 @@ std::vector<Model::NodeId> owned(const Model::Scheme &scheme, Model::NodeId id)
 }
 
 ChainList findPaths(const OwnerGraph &graph, int source, int target,
-                    const std::vector<char> &reachesTarget, bool *truncated)
+                    const std::vector<char> &reachesTarget, bool *truncated,
+                    std::vector<double> *parts)
 {
     if (truncated)
         *truncated = false;
+    if (parts)
+        parts->clear();
     ChainList chains;
     if (source == target) {
         chains.append({graph.idAt(source)});
+        if (parts)
+            parts->push_back(0);
         return chains;
     }
     if (!reachesTarget[size_t(source)])
@@ -35,6 +40,7 @@ ChainList findPaths(const OwnerGraph &graph, int source, int target,
     std::vector<Model::NodeId> chain{graph.idAt(source)};
     std::vector<int> nodes{source}; // node indices along the chain
     std::vector<int> next{graph.outBegin(source)};
+    std::vector<double> carried{1.0}; // product of the followed links' fractions, per depth
     std::vector<char> onChain(size_t(graph.size()), 0);
     onChain[size_t(source)] = 1;
     const Model::NodeId targetId = graph.idAt(target);
@@ -53,16 +59,21 @@ ChainList findPaths(const OwnerGraph &graph, int source, int target,
             chain.pop_back();
             next.pop_back();
             nodes.pop_back();
+            carried.pop_back();
             continue;
         }
-        const int w = graph.outTarget(k++);
+        const int link = k++;
+        const int w = graph.outTarget(link);
         if (w == target) {
             chains.append(ChainList::Sequence(chain), targetId);
+            if (parts)
+                parts->push_back(carried.back() * linkFraction(graph.outEdge(link)) * 100);
         } else if (reachesTarget[size_t(w)] && !onChain[size_t(w)]) {
             onChain[size_t(w)] = 1;
             chain.push_back(graph.idAt(w));
             nodes.push_back(w);
             next.push_back(graph.outBegin(w));
+            carried.push_back(carried.back() * linkFraction(graph.outEdge(link)));
         }
     }
     return chains;

@@ -29,9 +29,12 @@ constexpr size_t MAX_CHAIN_IDS = 200'000;
 ChainList findPaths(const Model::Scheme &scheme, Model::NodeId s, Model::NodeId t,
                     bool *truncated = nullptr);
 // The same over a prepared graph, when the caller already knows which nodes reach the target.
-// `truncated`, when given, tells whether the enumeration stopped at its limit.
+// `truncated`, when given, tells whether the enumeration stopped at its limit; `parts`, when
+// given, receives per chain the share it carries through the links it follows (percent, each
+// link limited to 0..100 %), so that copies made by parallel links carry their own link's share.
 ChainList findPaths(const OwnerGraph &graph, int source, int target,
-                    const std::vector<char> &reachesTarget, bool *truncated = nullptr);
+                    const std::vector<char> &reachesTarget, bool *truncated = nullptr,
+                    std::vector<double> *parts = nullptr);
 
 // The share carried by a chain, percent: the product of the stored (unclamped) shares of the first
 // ownership link of each hop; 0 for fewer than two nodes or a hop without a link.

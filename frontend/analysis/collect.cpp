@@ -1,7 +1,9 @@
 #include "collect.h"
 
+#include "beneficialowners.h"
 #include "chains.h"
 #include "effectiveshares.h"
+#include "loopnotes.h"
 #include "ownergraph.h"
 
 #include <model/values.h>
@@ -9,6 +11,10 @@
 #include <algorithm>
 
 namespace Tenuro::Analysis {
+
+namespace {
+constexpr size_t MAX_OWN_SHARE_NOTES = 5;
+}
 
 QString choiceName(const Model::Scheme &scheme, std::optional<Model::NodeId> id)
 {
@@ -31,7 +37,8 @@ CalculationResult collect(const OwnerGraph &graph, const CalculationRequest &req
     result.t = request.target;
     result.sName = choiceName(scheme, request.source);
     result.tName = choiceName(scheme, request.target);
-    if (!request.source || !request.target)
+    result.threshold = request.threshold;
+    if (!request.target)
         return result;
     const int target = scheme.indexOf(*request.target);
     if (target < 0)
@@ -40,6 +47,16 @@ CalculationResult collect(const OwnerGraph &graph, const CalculationRequest &req
     // Only nodes that reach the target hold anything in it, so the system is solved over them
     // alone; the same set prunes the chain search.
     const UpstreamShares upstream = upstreamShares(graph, target);
+    std::vector<double> pctAt(size_t(graph.size()), 0.0);
+    for (size_t k = 0; k < upstream.nodes.size(); ++k)
+        pctAt[size_t(upstream.nodes[k])] = upstream.pct[k];
+    // The beneficial owners depend on the target alone.
+    result.owners = beneficialOwners(graph, target, pctAt, request.threshold);
+    if (!request.source)
+        return result;
+    std::vector<char> isOwner(size_t(graph.size()), 0);
+    for (const BeneficialOwner &owner : result.owners)
+        isOwner[size_t(graph.indexOf(owner.id))] = 1;
 
     std::vector<size_t> order;
     order.reserve(upstream.nodes.size());
@@ -55,10 +72,13 @@ CalculationResult collect(const OwnerGraph &graph, const CalculationRequest &req
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return idOf(a) < idOf(b); });
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return upstream.pct[a] > upstream.pct[b]; });
+    const std::vector<LoopNote> notes = holderLoopNotes(graph, upstream);
     result.items.reserve(order.size());
     for (const size_t k : order) {
-        const Model::Node &node = scheme.nodes()[size_t(upstream.nodes[k])];
-        result.items.push_back({node.id, node, upstream.pct[k]});
+        const int v = upstream.nodes[k];
+        const Model::Node &node = scheme.nodes()[size_t(v)];
+        result.items.push_back(
+            {node.id, node, upstream.pct[k], notes[k].text(), bool(isOwner[size_t(v)])});
     }
 
     const int source = scheme.indexOf(*request.source);
@@ -67,10 +87,21 @@ CalculationResult collect(const OwnerGraph &graph, const CalculationRequest &req
     std::vector<char> reaches(size_t(graph.size()), 0);
     for (size_t k = 0; k < upstream.nodes.size(); ++k) {
         reaches[size_t(upstream.nodes[k])] = 1;
-        if (upstream.nodes[k] == source)
+        if (upstream.nodes[k] == source) {
             result.pct = upstream.pct[k];
+            result.linked = true;
+            // A share at the cap is explained by the ring that owns itself.
+            if (!notes[k].ring.isEmpty())
+                result.loopNotes << notes[k].ring;
+        }
     }
-    result.paths = findPaths(graph, source, target, reaches, &result.chainsTruncated);
+    result.paths
+        = findPaths(graph, source, target, reaches, &result.chainsTruncated, &result.chainParts);
+    const WayLoops loops = loopsOnTheWay(graph, source, reaches);
+    result.loopOnTheWay = loops.loop;
+    // A handful is enough to say why; the tree and the holders name the others.
+    for (size_t k = 0; k < loops.ownShares.size() && k < MAX_OWN_SHARE_NOTES; ++k)
+        result.loopNotes << ownShareNote(graph, loops.ownShares[k]);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "riskanalysis.h"
 
 #include "ownergraph.h"
+#include "plural.h"
 
 #include <model/values.h>
 
@@ -158,15 +159,20 @@ RiskReport computeRiskAnalysis(const OwnerGraph &graph)
             levels.split = RiskLevel::High;
         else
             levels.split = RiskLevel::Med;
+        // After "у" the owners take the genitive: "у 1 владельца", "у 2 владельцев".
         const QString owners
             = multiSplitOwners > 0
-                  ? QStringLiteral(", у %1 владельцев несколько таких исходящих связей")
-                        .arg(multiSplitOwners)
+                  ? QStringLiteral(", у %1 %2 несколько таких исходящих связей")
+                        .arg(QString::number(multiSplitOwners),
+                             plural(multiSplitOwners, QStringLiteral("владельца"),
+                                    QStringLiteral("владельцев"), QStringLiteral("владельцев")))
                   : QString();
         report.alerts.push_back(
             warning(QStringLiteral("⚠ Обнаружено дробление долей"),
-                    QStringLiteral("Есть прямые доли в диапазоне 20–25% (%1 связей%2).")
-                        .arg(QString::number(splitLinks), owners),
+                    QStringLiteral("Есть прямые доли в диапазоне 20–25% (%1%2).")
+                        .arg(countText(splitLinks, QStringLiteral("связь"), QStringLiteral("связи"),
+                                       QStringLiteral("связей")),
+                             owners),
                     QStringLiteral("Риски: сокрытие контроля, налоговые риски.")));
     }
     if (nominalHolders > 0) {

@@ -1,6 +1,9 @@
 #include "reportlines.h"
 
+#include <analysis/beneficialowners.h>
 #include <analysis/chainshares.h>
+#include <analysis/plural.h>
+#include <analysis/shareexplanation.h>
 #include <model/scheme.h>
 #include <model/values.h>
 
@@ -45,13 +48,46 @@ QString edgeLine(const Scheme &scheme, const Edge &edge, int number)
            + QLatin1Char(']');
 }
 
+void appendOwners(QStringList &out, const Scheme &scheme, const Analysis::CalculationResult &r)
+{
+    out.append(QStringLiteral("БЕНЕФИЦИАРЫ"));
+    if (!r.t || !scheme.node(*r.t)) {
+        out.append(QStringLiteral("Цель не выбрана в расчёте: бенефициары не определялись."));
+        return;
+    }
+    out.append(QStringLiteral("Цель: «%1». Порог доли: %2%.").arg(r.tName, fmt(r.threshold)));
+    const bool byDefault
+        = !r.owners.empty() && r.owners.front().reasons.front() == Analysis::OwnerReason::Default;
+    if (r.owners.empty() || byDefault)
+        out.append(QStringLiteral("Бенефициары по долям и контролю не выявлены."));
+    if (byDefault)
+        out.append(QStringLiteral("Записываются по умолчанию (ЕИО):"));
+    int i = 0;
+    for (const Analysis::BeneficialOwner &owner : r.owners) {
+        out.append(QStringLiteral("%1. %2 — %3%: %4")
+                       .arg(QString::number(++i), owner.name, fmt(owner.pct),
+                            Analysis::ownerReasonText(scheme, owner, r.threshold)));
+    }
+}
+
 void appendChains(QStringList &out, const Scheme &scheme, const Analysis::CalculationResult &r)
 {
-    out.append(QStringLiteral("От «%1» к «%2» найдено цепочек: %3. Итоговая доля источника: %4%.")
-                   .arg(r.sName, r.tName, QString::number(r.paths.size()), fmt(r.pct)));
-    if (r.chainsTruncated) {
-        out.append(QStringLiteral("Показаны первые %1 цепочек; полный перечень слишком велик.")
-                       .arg(r.paths.size()));
+    if (r.paths.isEmpty()) {
+        out.append(QStringLiteral("От «%1» к «%2»: цепочки не перечислены: поиск остановлен на "
+                                  "границе. Итоговая доля источника: %3%.")
+                       .arg(r.sName, r.tName, fmt(r.pct)));
+    } else {
+        out.append(
+            QStringLiteral("От «%1» к «%2» найдено цепочек: %3. Итоговая доля источника: %4%.")
+                .arg(r.sName, r.tName, QString::number(r.paths.size()), fmt(r.pct)));
+    }
+    // Why a share is at its cap or lifted by a node's own shares, next to the figure.
+    out.append(r.loopNotes);
+    if (r.chainsTruncated && !r.paths.isEmpty()) {
+        out.append(
+            QStringLiteral("Показаны первые %1; полный перечень слишком велик.")
+                .arg(Analysis::countText(r.paths.size(), QStringLiteral("цепочка"),
+                                         QStringLiteral("цепочки"), QStringLiteral("цепочек"))));
     }
     out.append(QString());
 
@@ -69,12 +105,13 @@ void appendChains(QStringList &out, const Scheme &scheme, const Analysis::Calcul
     for (qsizetype i = 0; i < r.paths.size(); ++i) {
         const auto chain = r.paths[i];
         const qsizetype hops = qsizetype(chain.size()) - 1;
-        out.append(QStringLiteral("Цепочка %1: %2, %3 %4")
-                       .arg(QString::number(i + 1),
-                            hops == 1 ? QStringLiteral("прямая связь (одно звено владения)")
-                                      : QStringLiteral("косвенное владение (несколько звеньев)"),
-                            QString::number(hops),
-                            hops == 1 ? QStringLiteral("звено") : QStringLiteral("звеньев")));
+        out.append(
+            QStringLiteral("Цепочка %1: %2, %3")
+                .arg(QString::number(i + 1),
+                     hops == 1 ? QStringLiteral("прямая связь (одно звено владения)")
+                               : QStringLiteral("косвенное владение (несколько звеньев)"),
+                     Analysis::countText(hops, QStringLiteral("звено"), QStringLiteral("звена"),
+                                         QStringLiteral("звеньев"))));
         QStringList names;
         for (const NodeId id : chain)
             names.append(nameOr(id, missingNodeName(id)));
@@ -101,6 +138,9 @@ void appendChains(QStringList &out, const Scheme &scheme, const Analysis::Calcul
                    + QLatin1Char('%'));
         out.append(QString());
     }
+    const QString explained = Analysis::explanationText(r, Analysis::explainShare(r));
+    if (!explained.isEmpty())
+        out.append(QStringLiteral("Итоговая доля по частям: ") + explained);
 }
 
 } // namespace
@@ -110,6 +150,8 @@ QStringList buildOwnershipReportLines(const Scheme &scheme, const Analysis::Calc
     QStringList out;
     out.append(QStringLiteral("ОПИСАНИЕ СТРУКТУРЫ ВЛАДЕНИЯ"));
     out.append(QStringLiteral("Сформировано автоматически по схеме."));
+    out.append(QString());
+    appendOwners(out, scheme, r);
     out.append(QString());
     out.append(QStringLiteral("УЧАСТНИКИ"));
     std::vector<const Node *> nodes;
@@ -140,7 +182,7 @@ QStringList buildOwnershipReportLines(const Scheme &scheme, const Analysis::Calc
     if (!r.s || !r.t) {
         out.append(QStringLiteral("Пара не выбрана в расчёте: укажите источник и цель на схеме "
                                   "для перечисления цепочек."));
-    } else if (r.paths.isEmpty()) {
+    } else if (!r.linked) {
         out.append(
             QStringLiteral("Между «%1» и «%2» цепочек владения не найдено.").arg(r.sName, r.tName));
     } else {

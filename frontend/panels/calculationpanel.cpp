@@ -6,12 +6,15 @@
 #include "plainlabel.h"
 #include "riskpanel.h"
 
+#include <analysis/beneficialowners.h>
 #include <analysis/chains.h>
 #include <analysis/chainshares.h>
 #include <analysis/collect.h>
 #include <analysis/ownergraph.h>
 #include <analysis/ownershiprule.h>
+#include <analysis/plural.h>
 #include <analysis/riskanalysis.h>
+#include <analysis/shareexplanation.h>
 #include <model/values.h>
 
 #include <QCheckBox>
@@ -21,6 +24,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Tenuro::Panels {
 
@@ -37,6 +42,32 @@ void setCaptioned(QLabel *value, const QString &caption, const QString &text)
 {
     value->setText(text);
     value->setAccessibleName(caption + QStringLiteral(": ") + text);
+}
+
+const QString CHAINS_NOT_LISTED
+    = QStringLiteral("Цепочки не перечислены: поиск остановлен на границе");
+const QString NO_OWNERS = QStringLiteral("Бенефициары по долям и контролю не выявлены");
+
+QString cutNote(qsizetype listed)
+{
+    return QStringLiteral("Показаны первые %1; полный перечень слишком велик.")
+        .arg(Analysis::countText(listed, QStringLiteral("цепочка"), QStringLiteral("цепочки"),
+                                 QStringLiteral("цепочек")));
+}
+
+QLabel *summaryLine(const char *name, QWidget *parent)
+{
+    QLabel *label = plainLabel(QString(), "muted", parent, false);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+void showText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 } // namespace
@@ -133,7 +164,34 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     m_chainCount = row(QStringLiteral("Цепочек"), QStringLiteral("chainCount"));
     m_holderCount = row(QStringLiteral("Участников"), QStringLiteral("holderCount"));
     m_status = row(QStringLiteral("Статус"), QStringLiteral("calcStatus"));
+    m_explained = summaryLine("shareExplained", summaryBox);
+    summaryColumn->addWidget(m_explained);
+    m_summaryNote = summaryLine("summaryNote", summaryBox);
+    summaryColumn->addWidget(m_summaryNote);
+    m_loopNote = summaryLine("loopNote", summaryBox);
+    summaryColumn->addWidget(m_loopNote);
     bodies.calculation->addWidget(summaryBox);
+
+    // Beneficial owners of the target, under the summary.
+    bodies.calculation->addWidget(
+        plainLabel(QStringLiteral("Бенефициары"), "fieldLabel", calc, false));
+    auto *thresholdRow = new QHBoxLayout;
+    QLabel *thresholdCaption = plainLabel(QStringLiteral("Порог доли"), "muted", calc, false);
+    thresholdRow->addWidget(thresholdCaption);
+    m_threshold = new QComboBox(calc);
+    m_threshold->setObjectName(QStringLiteral("ownerThreshold"));
+    m_threshold->setAccessibleName(QStringLiteral("Порог доли бенефициара"));
+    for (const double value : Analysis::OWNER_THRESHOLDS)
+        m_threshold->addItem(Model::fmt(value) + QLatin1Char('%'), value);
+    thresholdCaption->setBuddy(m_threshold);
+    thresholdRow->addWidget(m_threshold, 1);
+    bodies.calculation->addLayout(thresholdRow);
+    showThreshold(Analysis::DEFAULT_OWNER_THRESHOLD);
+    m_ownersNote = summaryLine("ownersNote", calc);
+    bodies.calculation->addWidget(m_ownersNote);
+    m_owners = new CardList(QStringLiteral("Бенефициары"), true, calc);
+    m_owners->setObjectName(QStringLiteral("ownerList"));
+    bodies.calculation->addWidget(m_owners);
 
     m_holders = new CardList(QStringLiteral("Результаты"), false, bodies.results->parentWidget());
     m_holders->setObjectName(QStringLiteral("holderList"));
@@ -157,13 +215,23 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     connect(m_target, &QComboBox::activated, this,
             [this](int row) { emit targetChosen(m_choices->idAt(row)); });
     connect(m_filter, &QCheckBox::toggled, this, &CalculationPanel::onlyPersonsChosen);
-    connect(m_toggle, &QPushButton::clicked, this, &CalculationPanel::togglePath);
+    // Screen readers' Toggle action flips the checked state without a click: the button follows
+    // its state, and updatePathToggleUI() puts the state back in line with the mode.
+    connect(m_toggle, &QPushButton::toggled, this, [this](bool on) {
+        if (on != m_chains.pathShowOnScheme)
+            togglePath();
+    });
+    connect(m_threshold, &QComboBox::activated, this,
+            [this](int row) { emit thresholdChosen(m_threshold->itemData(row).toDouble()); });
+    connect(m_owners, &CardList::rowClicked, this,
+            [this](int row) { emit ownerPicked(m_owners->model()->card(row).nodeId); });
     connect(m_chainList, &CardList::rowClicked, this, &CalculationPanel::hiPath);
 
     Analysis::CalculationResult start;
     start.sName = start.tName = QStringLiteral("Не выбрано");
     summary(start);
     renderResults(start);
+    renderOwners(start);
     renderPaths();
     updatePathToggleUI();
 }
@@ -198,6 +266,7 @@ void CalculationPanel::recompute(const Analysis::CalculationRequest &request)
         m_chainPct.push_back(shares.pathPct(chain));
     summary(m_result);
     renderResults(m_result);
+    renderOwners(m_result);
     const int count = int(m_chains.pathsData.size());
     m_chains.activePath = remembered >= 0 && count > 0 ? std::min(remembered, count - 1) : -1;
     if (count == 0)
@@ -213,7 +282,10 @@ void CalculationPanel::summary(const Analysis::CalculationResult &d)
 {
     const QString share = Model::fmt(d.pct) + QLatin1Char('%');
     setCaptioned(m_share, QStringLiteral("Итоговая доля источника"), share);
-    setCaptioned(m_chainCount, QStringLiteral("Цепочек"), QString::number(d.paths.size()));
+    // A cut list shows how far it got: "10000+".
+    setCaptioned(m_chainCount, QStringLiteral("Цепочек"),
+                 QString::number(d.paths.size())
+                     + (d.chainsTruncated ? QStringLiteral("+") : QString()));
     setCaptioned(m_holderCount, QStringLiteral("Участников"), QString::number(d.items.size()));
 
     QString badge, status, look;
@@ -221,7 +293,8 @@ void CalculationPanel::summary(const Analysis::CalculationResult &d)
         badge = QStringLiteral("Ожидание расчёта");
         status = QStringLiteral("Выберите источник и цель");
         look = QStringLiteral("wait");
-    } else if (d.paths.isEmpty()) {
+    } else if (!d.linked) {
+        // Decided by the links: a cut search may have listed no chain of a linked pair.
         badge = QStringLiteral("Связь не найдена");
         status = d.sName + QStringLiteral(" не связан с ") + d.tName;
         look = QStringLiteral("none");
@@ -241,6 +314,13 @@ void CalculationPanel::summary(const Analysis::CalculationResult &d)
         restyle(m_badge);
     }
     setCaptioned(m_status, QStringLiteral("Статус"), status);
+
+    showText(m_explained, Analysis::explanationText(d, Analysis::explainShare(d)));
+    QString note;
+    if (d.linked && d.chainsTruncated)
+        note = d.paths.isEmpty() ? CHAINS_NOT_LISTED : cutNote(d.paths.size());
+    showText(m_summaryNote, note);
+    showText(m_loopNote, d.loopNotes.join(QLatin1Char('\n')));
 }
 
 void CalculationPanel::renderResults(const Analysis::CalculationResult &d)
@@ -258,14 +338,19 @@ void CalculationPanel::renderResults(const Analysis::CalculationResult &d)
     // the same holders back leaves the list as it is.
     const auto same = [](const Analysis::HolderEntry &a, const Analysis::HolderEntry &b) {
         return a.id == b.id && a.pct == b.pct && a.node.name == b.node.name
-               && a.node.inn == b.node.inn && a.node.kind == b.node.kind;
+               && a.node.inn == b.node.inn && a.node.kind == b.node.kind && a.note == b.note
+               && a.owner == b.owner;
     };
     if (m_shownHolders && !m_holders->isShowingEmpty()
         && std::equal(d.items.begin(), d.items.end(), m_shownHolders->begin(),
                       m_shownHolders->end(), same))
         return;
     m_shownHolders = std::make_shared<std::vector<Analysis::HolderEntry>>(d.items);
-    m_holders->setCards(int(m_shownHolders->size()), [holders = m_shownHolders](int row) {
+    // The list's rows share one height: when any holder carries a note, every card has the line.
+    const bool noted
+        = std::any_of(d.items.begin(), d.items.end(),
+                      [](const Analysis::HolderEntry &h) { return !h.note.isEmpty(); });
+    m_holders->setCards(int(m_shownHolders->size()), [holders = m_shownHolders, noted](int row) {
         const Analysis::HolderEntry &h = (*holders)[size_t(row)];
         Card c;
         c.title = h.node.name;
@@ -277,8 +362,44 @@ void CalculationPanel::renderResults(const Analysis::CalculationResult &d)
         c.lineStrong = Model::fmt(h.pct) + QLatin1Char('%');
         c.bar = h.pct;
         c.nodeId = h.id;
+        if (h.owner)
+            c.badge = QStringLiteral("Бенефициар");
+        if (noted)
+            c.notes = {h.note};
         return c;
     });
+}
+
+void CalculationPanel::renderOwners(const Analysis::CalculationResult &d)
+{
+    m_ownersNote->hide();
+    if (!d.t || !m_scheme.node(*d.t)) {
+        m_owners->showEmpty(
+            QStringLiteral("Выберите цель — бенефициары определятся автоматически."));
+        return;
+    }
+    if (d.owners.empty()) {
+        m_owners->showEmpty(NO_OWNERS);
+        return;
+    }
+    // Persons recorded by default stand alone: nobody qualified by share or control.
+    const auto &reasons = d.owners.front().reasons;
+    if (std::find(reasons.begin(), reasons.end(), Analysis::OwnerReason::Default) != reasons.end())
+        showText(m_ownersNote, NO_OWNERS);
+    std::vector<Card> cards;
+    cards.reserve(d.owners.size());
+    for (const Analysis::BeneficialOwner &owner : d.owners) {
+        Card c;
+        c.title = owner.name;
+        c.chip = Model::PERSON_KIND();
+        c.personChip = true;
+        c.lineMuted = QStringLiteral("Итоговая доля: ");
+        c.lineStrong = Model::fmt(owner.pct) + QLatin1Char('%');
+        c.notes = {Analysis::ownerReasonText(m_scheme, owner, d.threshold)};
+        c.nodeId = owner.id;
+        cards.push_back(std::move(c));
+    }
+    m_owners->setCards(std::move(cards));
 }
 
 void CalculationPanel::renderPaths()
@@ -286,9 +407,11 @@ void CalculationPanel::renderPaths()
     const auto &paths = m_chains.pathsData;
     m_cutNote->setVisible(m_result.chainsTruncated && !paths.empty());
     if (m_result.chainsTruncated)
-        m_cutNote->setText(
-            QStringLiteral("Показаны первые %1 цепочек; полный перечень слишком велик.")
-                .arg(paths.size()));
+        m_cutNote->setText(cutNote(qsizetype(paths.size())));
+    if (paths.empty() && m_result.linked && m_result.chainsTruncated) {
+        m_chainList->showEmpty(CHAINS_NOT_LISTED);
+        return;
+    }
     if (paths.empty()) {
         m_chainList->showEmpty(QStringLiteral("Цепочки появятся после расчёта, если между "
                                               "источником и целью есть путь по связям владения."));
@@ -364,6 +487,23 @@ void CalculationPanel::escape()
 {
     clearHi();
     renderPaths();
+}
+
+void CalculationPanel::showChain(int i)
+{
+    if (i >= 0 && i < int(m_chains.pathsData.size())) {
+        m_chains.pathShowOnScheme = true;
+        applyPathHighlight(i);
+        updatePathToggleUI();
+    }
+    renderPaths();
+}
+
+void CalculationPanel::showThreshold(double threshold)
+{
+    const int row = m_threshold->findData(threshold);
+    m_threshold->setCurrentIndex(
+        row >= 0 ? row : m_threshold->findData(Analysis::DEFAULT_OWNER_THRESHOLD));
 }
 
 void CalculationPanel::togglePath()

@@ -59,6 +59,10 @@ public:
     void togglePath();
     // Escape: forget the active chain and switch its display off.
     void escape();
+    // Makes chain i active and shows it on the scheme.
+    void showChain(int i);
+    // Shows the beneficial-owner threshold without announcing it.
+    void showThreshold(double threshold);
 
     void setAppTheme(const Themes::AppTheme &theme);
 
@@ -77,18 +81,28 @@ public:
     CardList *holderList() const { return m_holders; }
     CardList *chainList() const { return m_chainList; }
     QLabel *chainsCutNote() const { return m_cutNote; }
+    QLabel *explanationLabel() const { return m_explained; }
+    QLabel *summaryNote() const { return m_summaryNote; }
+    QLabel *loopNote() const { return m_loopNote; }
+    QComboBox *thresholdList() const { return m_threshold; }
+    QLabel *ownersNote() const { return m_ownersNote; }
+    CardList *ownerList() const { return m_owners; }
     RiskPanel *riskPanel() const { return m_risk; }
 
 signals:
     void sourceChosen(const QString &id);
     void targetChosen(const QString &id);
     void onlyPersonsChosen(bool on);
+    void thresholdChosen(double threshold);
+    // A beneficial owner was clicked: select it and show its way to the target.
+    void ownerPicked(Model::NodeId id);
     // The chain to show on the scheme changed (see Model::ChainDisplay::shownChain).
     void chainMarksChanged();
 
 private:
     void summary(const Analysis::CalculationResult &d);
     void renderResults(const Analysis::CalculationResult &d);
+    void renderOwners(const Analysis::CalculationResult &d);
     void renderPaths();
     void refreshPathDisplay();
     void updatePathToggleUI();
@@ -114,6 +128,12 @@ private:
     QLabel *m_chainCount;
     QLabel *m_holderCount;
     QLabel *m_status;
+    QLabel *m_explained;
+    QLabel *m_summaryNote;
+    QLabel *m_loopNote;
+    QComboBox *m_threshold;
+    QLabel *m_ownersNote;
+    CardList *m_owners;
     CardList *m_holders;
     CardList *m_chainList;
     QLabel *m_cutNote;

@@ -170,7 +170,8 @@ void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                       .arg(int(hovered))
                       .arg(card.bar);
     key += card.title + QChar(1) + card.subtitle + QChar(1) + card.chip + QChar(1)
-           + QChar(card.personChip ? u'p' : u'c') + card.lineMuted + QChar(1) + card.lineStrong;
+           + QChar(card.personChip ? u'p' : u'c') + card.badge + QChar(1) + card.lineMuted
+           + QChar(1) + card.lineStrong;
     for (const QString &note : card.notes)
         key += QChar(2) + note;
     QPixmap picture;
@@ -219,6 +220,21 @@ void CardDelegate::paintCard(QPainter *painter, const QRect &rect, const QFont &
         painter->setPen(card.personChip ? t.personChipText : t.companyChipText);
         painter->drawText(chip, Qt::AlignCenter, chipText);
         chipW += 8;
+    }
+    if (!card.badge.isEmpty()) {
+        const QFont badgeFont = smallOf(font);
+        const QFontMetrics cfm(badgeFont);
+        const QString badgeText = card.badge.toUpper();
+        const int badgeW = cfm.horizontalAdvance(badgeText) + 16;
+        const QRectF badge(left + w - chipW - badgeW, y, badgeW, cfm.height() + 2);
+        painter->setPen(QPen(t.accent, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), badge.height() / 2,
+                                 badge.height() / 2);
+        painter->setFont(badgeFont);
+        painter->setPen(t.accent);
+        painter->drawText(badge, Qt::AlignCenter, badgeText);
+        chipW += badgeW + 6;
     }
     painter->setFont(bold);
     painter->setPen(t.text);

@@ -94,9 +94,14 @@ QString CardListModel::accessibleText(const Card &card)
         parts << card.subtitle;
     if (!card.chip.isEmpty())
         parts << card.chip;
+    if (!card.badge.isEmpty())
+        parts << card.badge;
     if (!card.lineMuted.isEmpty() || !card.lineStrong.isEmpty())
         parts << card.lineMuted + card.lineStrong;
-    parts << card.notes;
+    for (const QString &note : card.notes) {
+        if (!note.isEmpty())
+            parts << note;
+    }
     return parts.join(QStringLiteral(", "));
 }
 

@@ -17,6 +17,7 @@ struct Card
     QString subtitle; // muted line under the heading; empty: none
     QString chip;     // kind chip text; empty: no chip
     bool personChip = false;
+    QString badge;      // a second pill before the chip (beneficial owner); empty: none
     QString lineMuted;  // a muted line ...
     QString lineStrong; // ... continued in bold (holders' share)
     QStringList notes;  // further muted lines, wrapped

@@ -59,6 +59,7 @@ public:
     Model::Scheme &scheme() { return m_scheme; }
     const Model::Scheme &scheme() const { return m_scheme; }
     HostApi *host() const { return m_host; }
+    KeyValueStore *keyValueStore() const { return m_store; }
     RefreshSteps &steps() { return m_steps; }
     // The canvas selection and the chain marked on the scheme: shared by the canvas and the
     // panels, never saved or undone.

@@ -4,6 +4,7 @@
 #include "fileoffer.h"
 #include "keyvaluestore.h"
 #include "mainwindow.h"
+#include "ownerthreshold.h"
 
 #include "analysis/collect.h"
 #include "export/exportcore.h"
@@ -89,6 +90,7 @@ void ExportCommands::buildPdf()
     request.source = choiceId(session.source());
     request.target = choiceId(session.target());
     request.onlyPersons = session.onlyPersons();
+    request.threshold = readOwnerThreshold(m_store);
     const std::optional<Export::PdfReport> report
         = Export::buildOwnershipReportPdf(scheme, Analysis::collect(scheme, request));
     if (!report) {

@@ -2,6 +2,7 @@
 
 #include "editorsession.h"
 #include "mainwindow.h"
+#include "ownerthreshold.h"
 #include "sidecolumn.h"
 
 #include <canvas/schemecanvas.h>
@@ -53,6 +54,24 @@ SchemePanels::SchemePanels(MainWindow &window)
             &EditorSession::setOnlyPersons);
     connect(m_calc, &Panels::CalculationPanel::chainMarksChanged, &window,
             &MainWindow::markChainOnScheme);
+    m_threshold = session.keyValueStore() ? readOwnerThreshold(*session.keyValueStore())
+                                          : Analysis::DEFAULT_OWNER_THRESHOLD;
+    m_calc->showThreshold(m_threshold);
+    connect(m_calc, &Panels::CalculationPanel::thresholdChosen, this,
+            [this, &session](double threshold) {
+                m_threshold = threshold;
+                if (session.keyValueStore())
+                    writeOwnerThreshold(*session.keyValueStore(), threshold);
+                recompute();
+            });
+    // A beneficial owner clicked: it becomes the source, is selected, and its first chain to
+    // the target is shown.
+    connect(m_calc, &Panels::CalculationPanel::ownerPicked, this,
+            [this, &session](Model::NodeId id) {
+                session.setSource(QString::number(id));
+                m_window.pickNodeFromPanel(id);
+                m_calc->showChain(0);
+            });
     connect(&session, &EditorSession::choicesChanged, this, [this, &session] {
         m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
     });
@@ -142,6 +161,7 @@ void SchemePanels::recompute()
     if (const Model::NodeId t = session.target().toLongLong(&ok); ok)
         input.request.target = t;
     input.request.onlyPersons = session.onlyPersons();
+    input.request.threshold = m_threshold;
     // The lists follow choices made elsewhere than in them (start-up, the demo, a deleted node).
     m_calc->showChoices(session.source(), session.target(), session.onlyPersons());
     input.facts = session.factsRevision();

@@ -48,6 +48,7 @@ private:
 
     MainWindow &m_window;
     std::optional<CalculationInput> m_calculated;
+    double m_threshold = Analysis::DEFAULT_OWNER_THRESHOLD; // owners: a share above this, percent
     Panels::CalculationPanel *m_calc;
     Panels::TreePanel *m_tree;
     Panels::CardList *m_lib;

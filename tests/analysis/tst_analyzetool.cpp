@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 struct Run
@@ -42,6 +44,8 @@ private slots:
     void conflictsAndRisks();
     void unknownIds();
     void optionsInAnyOrder();
+    void explainedAndThreshold_data();
+    void explainedAndThreshold();
     void refusals_data();
     void refusals();
 };
@@ -62,7 +66,13 @@ void tst_AnalyzeTool::demoReport()
             R"("pct":33.959999999999994},{"id":5,"name":"Партнёр Б.","pct":22.64}],"chains":[{"ids":[4,1,2,6],)"
             R"("pct":28.08,"text":"Инвестор А. → ООО Альфа Холдинг → АО Бета Актив → ООО Целевая компания"},)"
             R"({"ids":[4,1,3,6],"pct":5.88,"text":"Инвестор А. → ООО Альфа Холдинг → ООО Гамма Инвест → )"
-            R"(ООО Целевая компания"}],"chainsTruncated":false,"conflicts":[],"risk":{"levels":{"cycle":"none","split":"none",)"
+            R"(ООО Целевая компания"}],"chainsTruncated":false,"linked":true,"explained":{"chainsPct":33.96,)"
+            R"x("loopPct":0,"chainsCut":false,"text":"33.96 % = 28.08 % (цепочка 1) + 5.88 % (цепочка 2)",)x"
+            R"("loopNotes":[]},"threshold":25,"beneficialOwners":[{"id":4,"name":"Инвестор А.",)"
+            R"("pct":33.959999999999994,"reasons":["share"],"reasonText":"доля 33.96% выше порога 25%"},)"
+            R"({"id":5,"name":"Партнёр Б.","pct":22.64,"reasons":["control"],"reasonText":"контроль: )"
+            R"x(ЕИО «ООО Альфа Холдинг» (доля в цели 56.6%)"}],)x"
+            R"("conflicts":[],"risk":{"levels":{"cycle":"none","split":"none",)"
             R"("nominal":"none","cross":"none"},"alerts":[{"heading":"✓ Явных сигналов по четырём )"
             R"(проверкам не найдено","description":"Продолжайте проверку вручную и при необходимости )"
             R"(уточняйте данные."}]}})"
@@ -135,6 +145,65 @@ void tst_AnalyzeTool::optionsInAnyOrder()
     QCOMPARE(fileLast.out, fileFirst.out);
 }
 
+void tst_AnalyzeTool::explainedAndThreshold_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<QString>("owners"); // "id:reason reason; …"
+    QTest::addColumn<double>("loopPct");
+
+    QTest::newRow("demo at 50 %") << QStringList{fixture("demo.json"),
+                                                 QStringLiteral("--source"),
+                                                 QStringLiteral("4"),
+                                                 QStringLiteral("--target"),
+                                                 QStringLiteral("6"),
+                                                 QStringLiteral("--threshold"),
+                                                 QStringLiteral("50")}
+                                  << 50.0 << QStringLiteral("5:control") << 0.0;
+    QTest::newRow("demo at 10 %") << QStringList{fixture("demo.json"),
+                                                 QStringLiteral("--source"),
+                                                 QStringLiteral("5"),
+                                                 QStringLiteral("--target"),
+                                                 QStringLiteral("6"),
+                                                 QStringLiteral("--threshold"),
+                                                 QStringLiteral("10")}
+                                  << 10.0 << QStringLiteral("4:share; 5:share control") << 0.0;
+    // "ООО Север" and "ООО Юг" hold half of each other: a third of Север's share comes round.
+    QTest::newRow("cross-holding on the way")
+        << QStringList{fixture("conflicts.json"), QStringLiteral("--source"), QStringLiteral("1"),
+                       QStringLiteral("--target"), QStringLiteral("4")}
+        << 25.0 << QStringLiteral("3:share") << 70 / 0.75 - 70;
+}
+
+void tst_AnalyzeTool::explainedAndThreshold()
+{
+    QFETCH(QStringList, args);
+    QFETCH(double, threshold);
+    QFETCH(QString, owners);
+    QFETCH(double, loopPct);
+    const Run run = analyze(args);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject report = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(report.value(QStringLiteral("threshold")).toDouble(), threshold);
+    QStringList listed;
+    for (const QJsonValue &value : report.value(QStringLiteral("beneficialOwners")).toArray()) {
+        const QJsonObject owner = value.toObject();
+        QStringList reasons;
+        for (const QJsonValue &reason : owner.value(QStringLiteral("reasons")).toArray())
+            reasons << reason.toString();
+        listed << QString::number(owner.value(QStringLiteral("id")).toInt()) + u':'
+                      + reasons.join(u' ');
+    }
+    QCOMPARE(listed.join(QStringLiteral("; ")), owners);
+    const QJsonObject explained = report.value(QStringLiteral("explained")).toObject();
+    const double pct = report.value(QStringLiteral("pct")).toDouble();
+    QVERIFY(std::abs(explained.value(QStringLiteral("loopPct")).toDouble() - loopPct) < 1e-9);
+    QVERIFY(std::abs(explained.value(QStringLiteral("chainsPct")).toDouble()
+                     + explained.value(QStringLiteral("loopPct")).toDouble() - pct)
+            < 0.01);
+    QCOMPARE(explained.value(QStringLiteral("chainsCut")).toBool(), false);
+}
+
 void tst_AnalyzeTool::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -151,6 +220,12 @@ void tst_AnalyzeTool::refusals_data()
         << QStringLiteral("usage: tenuro-analyze");
     QTest::newRow("id missing") << QStringList{fixture("demo.json"), QStringLiteral("--target")}
                                 << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("threshold that is no number")
+        << QStringList{fixture("demo.json"), QStringLiteral("--threshold"), QStringLiteral("x")}
+        << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("threshold above 100")
+        << QStringList{fixture("demo.json"), QStringLiteral("--threshold"), QStringLiteral("120")}
+        << QStringLiteral("usage: tenuro-analyze");
     QTest::newRow("unknown option") << QStringList{fixture("demo.json"), QStringLiteral("--fast")}
                                     << QStringLiteral("usage: tenuro-analyze");
     QTest::newRow("two files") << QStringList{fixture("demo.json"), fixture("demo.json")}

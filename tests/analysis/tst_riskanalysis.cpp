@@ -55,8 +55,8 @@ QString pairEdges(int k)
 
 const QString CYCLE = QStringLiteral(
     "Цепочка владения возвращается к исходному участнику (цикл по связям долей). Пример: %1.");
-const QString SPLIT = QStringLiteral("Есть прямые доли в диапазоне 20–25% (%1 связей%2).");
-const QString OWNERS = QStringLiteral(", у %1 владельцев несколько таких исходящих связей");
+const QString SPLIT = QStringLiteral("Есть прямые доли в диапазоне 20–25% (%1%2).");
+const QString OWNERS = QStringLiteral(", у %1 несколько таких исходящих связей");
 const QString NOMINAL = QStringLiteral("Физлица с единственной долей владения <10%: %1.");
 const QString CROSS = QStringLiteral("Пар взаимных прямых долей (A→B и B→A): %1.");
 const QString ALL_CLEAR
@@ -121,23 +121,25 @@ void tst_RiskAnalysis::levels_data()
     row("ownership against the mark only is no cycle", QStringLiteral("A, B"),
         QStringLiteral("A>B 50, B~A"), "none none none none", {ALL_CLEAR});
     row("one link of 20 %", QStringLiteral("A, B"), QStringLiteral("A>B 20"), "none low none none",
-        {SPLIT.arg(1).arg(QString())});
+        {SPLIT.arg(QStringLiteral("1 связь")).arg(QString())});
     row("24.9999 counts, 25 does not", QStringLiteral("A, B, C, D"),
         QStringLiteral("A>B 24.9999, C>D 25, C>B 19.9999"), "none low none none",
-        {SPLIT.arg(1).arg(QString())});
+        {SPLIT.arg(QStringLiteral("1 связь")).arg(QString())});
     row("one owner with two split links", QStringLiteral("A, B, C"),
-        QStringLiteral("A>B 21, A>C 22"), "none med none none", {SPLIT.arg(2).arg(OWNERS.arg(1))});
+        QStringLiteral("A>B 21, A>C 22"), "none med none none",
+        {SPLIT.arg(QStringLiteral("2 связи")).arg(OWNERS.arg(QStringLiteral("1 владельца")))});
     row("parallel split links count separately", QStringLiteral("A, B"),
-        QStringLiteral("A>B 21, A>B 22"), "none med none none", {SPLIT.arg(2).arg(OWNERS.arg(1))});
+        QStringLiteral("A>B 21, A>B 22"), "none med none none",
+        {SPLIT.arg(QStringLiteral("2 связи")).arg(OWNERS.arg(QStringLiteral("1 владельца")))});
     row("four split links from four owners", QStringLiteral("A, B, C, D, T"),
         QStringLiteral("A>T 20, B>T 20, C>T 20, D>T 20"), "none med none none",
-        {SPLIT.arg(4).arg(QString())});
+        {SPLIT.arg(QStringLiteral("4 связи")).arg(QString())});
     row("five split links from five owners", QStringLiteral("A, B, C, D, E, T"),
         QStringLiteral("A>T 20, B>T 20, C>T 20, D>T 20, E>T 20"), "none high none none",
-        {SPLIT.arg(5).arg(QString())});
+        {SPLIT.arg(QStringLiteral("5 связей")).arg(QString())});
     row("two owners with two split links each", QStringLiteral("A, B, X, Y"),
         QStringLiteral("A>X 21, A>Y 21, B>X 22, B>Y 22"), "none high none none",
-        {SPLIT.arg(4).arg(OWNERS.arg(2))});
+        {SPLIT.arg(QStringLiteral("4 связи")).arg(OWNERS.arg(QStringLiteral("2 владельцев")))});
     row("person with one 9.99 % link", QStringLiteral("@P, C"), QStringLiteral("P>C 9.99"),
         "none none low none", {NOMINAL.arg(1)});
     row("person with one 0 % link", QStringLiteral("@P, C"), QStringLiteral("P>C 0"),

@@ -3,10 +3,12 @@
 #include <export/pdfreport.h>
 #include <export/reportlayout.h>
 #include <export/reportlines.h>
+#include <model/json.h>
 #include <model/scheme.h>
 #include <model/schemefile.h>
 #include <model/values.h>
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Tenuro;
@@ -73,6 +75,10 @@ private slots:
     void chainCases();
     void participantsAndLinks();
     void truncatedChainList();
+    void loopsAndCutSearch_data();
+    void loopsAndCutSearch();
+    void ownersSection_data();
+    void ownersSection();
     void wrapping();
     void pageBreaks();
     void tallLineOnEmptyPage();
@@ -88,6 +94,11 @@ void tst_Report::demoReport()
     const QStringList expected = lines({
         "ОПИСАНИЕ СТРУКТУРЫ ВЛАДЕНИЯ",
         "Сформировано автоматически по схеме.",
+        "",
+        "БЕНЕФИЦИАРЫ",
+        "Цель: «ООО Целевая компания». Порог доли: 25%.",
+        "1. Инвестор А. — 33.96%: доля 33.96% выше порога 25%",
+        "2. Партнёр Б. — 22.64%: контроль: ЕИО «ООО Альфа Холдинг» (доля в цели 56.6%)",
         "",
         "УЧАСТНИКИ",
         "1. АО Бета Актив — Компания; ИНН 7701000002; ОГРН 1027700000002",
@@ -113,20 +124,21 @@ void tst_Report::demoReport()
         "От «Инвестор А.» к «ООО Целевая компания» найдено цепочек: 2. Итоговая доля источника: "
         "33.96%.",
         "",
-        "Цепочка 1: косвенное владение (несколько звеньев), 3 звеньев",
+        "Цепочка 1: косвенное владение (несколько звеньев), 3 звена",
         "  Сводка: Инвестор А. → ООО Альфа Холдинг → АО Бета Актив → ООО Целевая компания",
         "  Шаг 1: Инвестор А. —(60%)→ ООО Альфа Холдинг  (косвенное (промежуточное звено))",
         "  Шаг 2: ООО Альфа Холдинг —(72%)→ АО Бета Актив  (косвенное (промежуточное звено))",
         "  Шаг 3: АО Бета Актив —(65%)→ ООО Целевая компания  (последнее звено к цели)",
         "  Эффективная доля по цепочке: 28.08%",
         "",
-        "Цепочка 2: косвенное владение (несколько звеньев), 3 звеньев",
+        "Цепочка 2: косвенное владение (несколько звеньев), 3 звена",
         "  Сводка: Инвестор А. → ООО Альфа Холдинг → ООО Гамма Инвест → ООО Целевая компания",
         "  Шаг 1: Инвестор А. —(60%)→ ООО Альфа Холдинг  (косвенное (промежуточное звено))",
         "  Шаг 2: ООО Альфа Холдинг —(28%)→ ООО Гамма Инвест  (косвенное (промежуточное звено))",
         "  Шаг 3: ООО Гамма Инвест —(35%)→ ООО Целевая компания  (последнее звено к цели)",
         "  Эффективная доля по цепочке: 5.88%",
         "",
+        "Итоговая доля по частям: 33.96 % = 28.08 % (цепочка 1) + 5.88 % (цепочка 2)",
     });
     QCOMPARE(Export::buildOwnershipReportLines(scheme, calc(scheme, 4, 6)), expected);
 }
@@ -146,21 +158,24 @@ void tst_Report::chainCases_data()
         << 1 << std::optional<qint64>(2) << std::optional<qint64>(2)
         << lines({"От «Узел 2» к «Узел 2» найдено цепочек: 1. Итоговая доля источника: {pct}%.", "",
                   "Цепочка 1: косвенное владение (несколько звеньев), 0 звеньев",
-                  "  Сводка: Узел 2", "  Эффективная доля по цепочке: 0%", ""});
+                  "  Сводка: Узел 2", "  Эффективная доля по цепочке: 0%", "",
+                  "Итоговая доля по частям: {pct} % = 0 % (цепочка 1)"});
     QTest::newRow("one-link chain")
         << 1 << std::optional<qint64>(1) << std::optional<qint64>(2)
         << lines({"От «Узел 1» к «Узел 2» найдено цепочек: 1. Итоговая доля источника: 50%.", "",
                   "Цепочка 1: прямая связь (одно звено владения), 1 звено",
                   "  Сводка: Узел 1 → Узел 2", "  Шаг 1: Узел 1 —(50%)→ Узел 2  (прямое владение)",
-                  "  Эффективная доля по цепочке: 50%", ""});
+                  "  Эффективная доля по цепочке: 50%", "",
+                  "Итоговая доля по частям: 50 % = 50 % (цепочка 1)"});
     QTest::newRow("two-link chain")
         << 2 << std::optional<qint64>(1) << std::optional<qint64>(3)
         << lines({"От «Узел 1» к «Узел 3» найдено цепочек: 1. Итоговая доля источника: 25%.", "",
-                  "Цепочка 1: косвенное владение (несколько звеньев), 2 звеньев",
+                  "Цепочка 1: косвенное владение (несколько звеньев), 2 звена",
                   "  Сводка: Узел 1 → Узел 2 → Узел 3",
                   "  Шаг 1: Узел 1 —(50%)→ Узел 2  (косвенное (промежуточное звено))",
                   "  Шаг 2: Узел 2 —(50%)→ Узел 3  (последнее звено к цели)",
-                  "  Эффективная доля по цепочке: 25%", ""});
+                  "  Эффективная доля по цепочке: 25%", "",
+                  "Итоговая доля по частям: 25 % = 25 % (цепочка 1)"});
     QTest::newRow("no links") << 0 << std::optional<qint64>(1) << std::optional<qint64>(3)
                               << lines({"Между «Узел 1» и «Узел 3» цепочек владения не найдено."});
 }
@@ -196,10 +211,11 @@ void tst_Report::participantsAndLinks()
     scheme.addEdge(Json{{"owner_id", 3}, {"owned_id", 9}});
     const QStringList report = Export::buildOwnershipReportLines(scheme, calc(scheme, {}, {}));
     // Russian collation, stable for equal names; INN before OGRN; any other kind a company.
-    QCOMPARE(report.mid(4, 3),
+    // After the owners' section: its heading, the missing target and a blank line.
+    QCOMPARE(report.mid(7, 3),
              lines({"1. альфа — Физлицо; ОГРН 789", "2. Бета — Компания; ИНН 123; ОГРН 456",
                     "3. Бета — Компания"}));
-    QCOMPARE(report.mid(9, 3),
+    QCOMPARE(report.mid(12, 3),
              lines({"1. Бета (Компания) —(без доли)→ альфа (Физлицо)  [владение (прямая доля)]",
                     "2. альфа (Физлицо) —(ЕИО)→ Бета (Компания)  [только ЕИО]",
                     "3. Бета (Компания) —(без доли)→ ?  [прочее]"}));
@@ -216,7 +232,111 @@ void tst_Report::truncatedChainList()
     const QStringList section = chainSection(Export::buildOwnershipReportLines(scheme, result));
     QCOMPARE(section.mid(0, 3),
              lines({"От «Узел 1» к «Узел 2» найдено цепочек: 1. Итоговая доля источника: 50%.",
-                    "Показаны первые 1 цепочек; полный перечень слишком велик.", ""}));
+                    "Показаны первые 1 цепочка; полный перечень слишком велик.", ""}));
+}
+
+void tst_Report::loopsAndCutSearch_data()
+{
+    QTest::addColumn<QString>("links"); // "owner>owned pct" over the nodes А (1), Б (2), Т (3)
+    QTest::addColumn<bool>("cutBeforeFirstChain");
+    QTest::addColumn<QStringList>("head"); // the chain section's first lines
+    QTest::addColumn<QString>("last");     // its last line
+
+    QTest::newRow("a group that owns itself")
+        << s("1>2 100, 2>1 100, 1>3 40") << false
+        << lines({"От «Б» к «Т» найдено цепочек: 1. Итоговая доля источника: 1000%.",
+                  "кольцо «А» → «Б» → «А» владеет собой на 100 %: доля не ограничена", ""})
+        << s("Итоговая доля по частям: 1000 % = 40 % (цепочка 1) + 960 % (через кольцевое "
+             "владение)");
+    QTest::newRow("own shares")
+        << s("2>2 10, 2>3 50") << false
+        << lines({"От «Б» к «Т» найдено цепочек: 1. Итоговая доля источника: 55.56%.",
+                  "собственные доли «Б»: 10 %", ""})
+        << s("Итоговая доля по частям: 55.56 % = 50 % (цепочка 1) + 5.556 % (через кольцевое "
+             "владение)");
+    QTest::newRow("search cut before its first chain")
+        << s("2>3 50") << true
+        << lines({"От «Б» к «Т»: цепочки не перечислены: поиск остановлен на границе. Итоговая "
+                  "доля источника: 50%.",
+                  ""})
+        << s("Итоговая доля по частям: 50 % = 50 % (остальные цепочки и кольца)");
+}
+
+void tst_Report::loopsAndCutSearch()
+{
+    QFETCH(QString, links);
+    QFETCH(bool, cutBeforeFirstChain);
+    QFETCH(QStringList, head);
+    QFETCH(QString, last);
+    Model::Scheme scheme;
+    const char *names[] = {"А", "Б", "Т"};
+    for (int id = 1; id <= 3; ++id)
+        scheme.addNode(Json{{"id", id}, {"name", names[id - 1]}});
+    for (const QString &link : links.split(QStringLiteral(", "))) {
+        const QStringList parts = link.split(QRegularExpression(QStringLiteral("[> ]")));
+        scheme.addEdge(Json{{"owner_id", parts[0].toInt()},
+                            {"owned_id", parts[1].toInt()},
+                            {"pct", parts[2].toDouble()},
+                            {"isOwner", true}});
+    }
+    Analysis::CalculationResult result = calc(scheme, 2, 3);
+    if (cutBeforeFirstChain) {
+        // As a dense group leaves it: linked, the search stopped before any chain.
+        result.paths = {};
+        result.chainParts.clear();
+        result.chainsTruncated = true;
+    }
+    const QStringList section = chainSection(Export::buildOwnershipReportLines(scheme, result));
+    QCOMPARE(section.mid(0, head.size()), head);
+    QCOMPARE(section.last(), last);
+}
+
+void tst_Report::ownersSection_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<QStringList>("section");
+
+    QTest::newRow("demo at 10 %")
+        << QString() << 10.0
+        << lines({"БЕНЕФИЦИАРЫ", "Цель: «ООО Целевая компания». Порог доли: 10%.",
+                  "1. Инвестор А. — 33.96%: доля 33.96% выше порога 10%",
+                  "2. Партнёр Б. — 22.64%: доля 22.64% выше порога 10%; контроль: ЕИО «ООО "
+                  "Альфа Холдинг» (доля в цели 56.6%)",
+                  ""});
+    QTest::newRow("recorded by default")
+        << s(R"({"nodes":[{"id":1,"name":"Пётр","kind":"Физлицо"},{"id":2,"name":"Дмитрий",
+             "kind":"Физлицо"},{"id":6,"name":"Цель"}],"edges":[{"owner_id":1,"owned_id":6,
+             "pct":20,"isOwner":true},{"owner_id":2,"owned_id":6,"isEio":true}],"nextId":7})")
+        << 25.0
+        << lines({"БЕНЕФИЦИАРЫ", "Цель: «Цель». Порог доли: 25%.",
+                  "Бенефициары по долям и контролю не выявлены.",
+                  "Записываются по умолчанию (ЕИО):", "1. Дмитрий — 0%: по умолчанию (ЕИО)", ""});
+    QTest::newRow("nobody") << s(R"({"nodes":[{"id":6,"name":"Цель"}],"edges":[],"nextId":7})")
+                            << 25.0
+                            << lines({"БЕНЕФИЦИАРЫ", "Цель: «Цель». Порог доли: 25%.",
+                                      "Бенефициары по долям и контролю не выявлены.", ""});
+}
+
+void tst_Report::ownersSection()
+{
+    QFETCH(QString, json);
+    QFETCH(double, threshold);
+    QFETCH(QStringList, section);
+    Model::Scheme scheme;
+    if (json.isEmpty())
+        loadDemo(scheme);
+    else
+        scheme.loadDocument(Model::parseJson(json.toUtf8()).value);
+    Analysis::CalculationRequest request;
+    request.source = 4;
+    request.target = 6;
+    request.threshold = threshold;
+    const QStringList report
+        = Export::buildOwnershipReportLines(scheme, Analysis::collect(scheme, request));
+    // Right after the opening lines, before the participants.
+    QCOMPARE(report.mid(3, section.size()), section);
+    QCOMPARE(report.at(3 + section.size()), s("УЧАСТНИКИ"));
 }
 
 void tst_Report::wrapping()

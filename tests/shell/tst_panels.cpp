@@ -2,6 +2,7 @@
 
 #include "canvas/schemecanvas.h"
 #include "model/json.h"
+#include "model/values.h"
 #include "panels/calculationpanel.h"
 #include "panels/cardlist.h"
 #include "panels/confirmlayer.h"
@@ -21,6 +22,7 @@
 #include "shell/statsstrip.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -61,6 +63,33 @@ QStringList holderLines(const Panels::CardList *list)
     for (const Panels::Card &c : list->model()->cards())
         lines << c.title + QStringLiteral(": ") + c.lineStrong;
     return lines;
+}
+
+QStringList cardTitles(const Panels::CardList *list)
+{
+    QStringList titles;
+    for (const Panels::Card &c : list->model()->cards())
+        titles << c.title;
+    return titles;
+}
+
+// "name: badge" for every holder card that carries a badge.
+QStringList badgedHolders(const Panels::CardList *list)
+{
+    QStringList lines;
+    for (const Panels::Card &c : list->model()->cards()) {
+        if (!c.badge.isEmpty())
+            lines << c.title + QStringLiteral(": ") + c.badge;
+    }
+    return lines;
+}
+
+void chooseThreshold(QComboBox *list, const QString &text)
+{
+    const int row = list->findText(text);
+    QVERIFY(row >= 0);
+    list->setCurrentIndex(row);
+    emit list->activated(row);
 }
 
 // The tree as indented lines: "name" for a root, "  name share" below it.
@@ -111,6 +140,15 @@ private slots:
     void participantsClickSelects();
     void denseSchemeCutsTheChainList();
     void statsStripReadsCaptionFirst();
+    void shareExplainedAndOwnersListed();
+    void ownerClickShowsItsChain();
+    void ownerThresholdSurvivesRestart();
+    void ownersByDefault_data();
+    void ownersByDefault();
+    void loopsNamedNextToTheShare_data();
+    void loopsNamedNextToTheShare();
+    void searchCutBeforeTheFirstChainStaysLinked();
+    void chainToggleThroughAccessibility();
 
 private:
     void startWindow();
@@ -871,6 +909,248 @@ void tst_Panels::statsStripReadsCaptionFirst()
             names << l->accessibleName();
     }
     QCOMPARE(names, strings({"Узлов: 2", "Связей: 0", "Автосейв: Off"}));
+}
+
+void tst_Panels::shareExplainedAndOwnersListed()
+{
+    Panels::CalculationPanel *p = calc();
+    QCOMPARE(p->ownerList()->emptyNote()->text(),
+             s("Выберите цель — бенефициары определятся автоматически."));
+    QVERIFY(p->explanationLabel()->isHidden());
+
+    clickDemo();
+    QCOMPARE(p->explanationLabel()->text(),
+             s("33.96 % = 28.08 % (цепочка 1) + 5.88 % (цепочка 2)"));
+    QVERIFY(!p->explanationLabel()->isHidden());
+    QVERIFY(p->summaryNote()->isHidden());
+    QVERIFY(p->loopNote()->isHidden());
+    QCOMPARE(cardTitles(p->ownerList()), strings({"Инвестор А.", "Партнёр Б."}));
+    QCOMPARE(p->ownerList()->model()->card(0).notes, strings({"доля 33.96% выше порога 25%"}));
+    QCOMPARE(p->ownerList()->model()->card(1).notes,
+             strings({"контроль: ЕИО «ООО Альфа Холдинг» (доля в цели 56.6%)"}));
+    QCOMPARE(p->ownerList()->model()->card(1).lineStrong, s("22.64%"));
+    QVERIFY(p->ownersNote()->isHidden());
+    QCOMPARE(badgedHolders(p->holderList()),
+             strings({"Инвестор А.: Бенефициар", "Партнёр Б.: Бенефициар"}));
+    QVERIFY(p->holderList()
+                ->model()
+                ->index(3)
+                .data(Qt::AccessibleTextRole)
+                .toString()
+                .contains(s("Бенефициар")));
+
+    // The owners belong to the target: without a source they are still named.
+    m_window->session().setSource(QString());
+    QCOMPARE(p->badgeLabel()->text(), s("Ожидание расчёта"));
+    QCOMPARE(cardTitles(p->ownerList()), strings({"Инвестор А.", "Партнёр Б."}));
+    QVERIFY(p->explanationLabel()->isHidden());
+}
+
+void tst_Panels::ownerClickShowsItsChain()
+{
+    clickDemo();
+    Panels::CalculationPanel *p = calc();
+    QListView *view = p->ownerList()->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(p->ownerList()->model()->index(1)).center());
+    QCOMPARE(m_window->session().source(), s("5"));
+    QCOMPARE(p->sourceList()->currentText(), s("Партнёр Б. (Физлицо)"));
+    QCOMPARE(*m_window->session().selection().node, Model::NodeId(5));
+    const Model::ChainDisplay &chains = m_window->session().chainDisplay();
+    QVERIFY(chains.shownChain());
+    QCOMPARE(*chains.shownChain(), (std::vector<Model::NodeId>{5, 1, 2, 6}));
+    QCOMPARE(p->chainList()->model()->activeRow(), 0);
+    QCOMPARE(p->pathToggle()->text(), s("Скрыть путь на схеме"));
+    QCOMPARE(p->shareLabel()->text(), s("22.64%"));
+}
+
+void tst_Panels::ownerThresholdSurvivesRestart()
+{
+    clickDemo();
+    QCOMPARE(calc()->thresholdList()->currentText(), s("25%"));
+    chooseThreshold(calc()->thresholdList(), s("50%"));
+    QCOMPARE(cardTitles(calc()->ownerList()), strings({"Партнёр Б."}));
+    QCOMPARE(badgedHolders(calc()->holderList()), strings({"Партнёр Б.: Бенефициар"}));
+    QCOMPARE(m_store->values.value(QStringLiteral("tenuro-owner-threshold")), s("50"));
+    // Kept in the per-user store only, never in the settings document.
+    m_window->session().persistSettingsNow();
+    QVERIFY(!m_host->stored.contains(QStringLiteral("threshold")));
+
+    delete m_window;
+    m_window = new MainWindow(m_host, m_store);
+    m_window->resize(1440, 900);
+    startWindow();
+    QCOMPARE(calc()->thresholdList()->currentText(), s("50%"));
+    clickDemo();
+    QCOMPARE(cardTitles(calc()->ownerList()), strings({"Партнёр Б."}));
+
+    chooseThreshold(calc()->thresholdList(), s("10%"));
+    QCOMPARE(cardTitles(calc()->ownerList()), strings({"Инвестор А.", "Партнёр Б."}));
+    QCOMPARE(calc()->ownerList()->model()->card(1).notes,
+             strings({"доля 22.64% выше порога 10%; контроль: ЕИО «ООО Альфа Холдинг» (доля в "
+                      "цели 56.6%)"}));
+}
+
+void tst_Panels::ownersByDefault_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QStringList>("owners");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("empty");
+
+    QTest::newRow("an executive of the target")
+        << s(R"({"nodes":[{"id":1,"name":"Пётр","kind":"Физлицо"},{"id":2,"name":"Дмитрий",
+             "kind":"Физлицо"},{"id":3,"name":"Цель"}],"edges":[{"owner_id":1,"owned_id":3,
+             "pct":10,"isOwner":true},{"owner_id":2,"owned_id":3,"isEio":true}],"nextId":4})")
+        << strings({"Дмитрий"}) << s("Бенефициары по долям и контролю не выявлены") << QString();
+    QTest::newRow("nobody at all")
+        << s(R"({"nodes":[{"id":1,"name":"Пётр","kind":"Физлицо"},{"id":2,"name":"Нет"},
+             {"id":3,"name":"Цель"}],"edges":[{"owner_id":1,"owned_id":3,"pct":25,
+             "isOwner":true}],"nextId":4})")
+        << QStringList() << QString() << s("Бенефициары по долям и контролю не выявлены");
+}
+
+void tst_Panels::ownersByDefault()
+{
+    QFETCH(QString, json);
+    QFETCH(QStringList, owners);
+    QFETCH(QString, note);
+    QFETCH(QString, empty);
+    load(json.toUtf8().constData());
+    m_window->session().setTarget(QStringLiteral("3"));
+    Panels::CalculationPanel *p = calc();
+    QCOMPARE(p->ownersNote()->isHidden(), note.isEmpty());
+    if (!note.isEmpty())
+        QCOMPARE(p->ownersNote()->text(), note);
+    QCOMPARE(p->ownerList()->isShowingEmpty(), !empty.isEmpty());
+    if (empty.isEmpty()) {
+        QCOMPARE(cardTitles(p->ownerList()), owners);
+        QCOMPARE(p->ownerList()->model()->card(0).notes, strings({"по умолчанию (ЕИО)"}));
+    } else {
+        QCOMPARE(p->ownerList()->emptyNote()->text(), empty);
+    }
+}
+
+void tst_Panels::loopsNamedNextToTheShare_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("share");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("holderNote"); // of the source's holder card
+
+    const QString ring = s("кольцо «А» → «Б» → «А» владеет собой на 100 %: доля не ограничена");
+    QTest::newRow("a group that owns itself")
+        << s(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"},{"id":3,"name":"Т"}],
+             "edges":[{"owner_id":1,"owned_id":2,"pct":100,"isOwner":true},{"owner_id":2,
+             "owned_id":1,"pct":100,"isOwner":true},{"owner_id":1,"owned_id":3,"pct":40,
+             "isOwner":true}],"nextId":4})")
+        << s("1000%") << ring << ring;
+    QTest::newRow("own shares") << s(
+        R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"},{"id":3,"name":"Т"}],
+             "edges":[{"owner_id":2,"owned_id":2,"pct":10,"isOwner":true},{"owner_id":2,
+             "owned_id":3,"pct":50,"isOwner":true},{"owner_id":1,"owned_id":3,"pct":5,
+             "isOwner":true}],"nextId":4})")
+                                << s("55.56%") << s("собственные доли «Б»: 10 %")
+                                << s("собственные доли «Б»: 10 %");
+}
+
+void tst_Panels::loopsNamedNextToTheShare()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, share);
+    QFETCH(QString, note);
+    QFETCH(QString, holderNote);
+    load(json.toUtf8().constData());
+    m_window->session().setSource(QStringLiteral("2"));
+    m_window->session().setTarget(QStringLiteral("3"));
+    Panels::CalculationPanel *p = calc();
+    QCOMPARE(p->shareLabel()->text(), share);
+    QVERIFY(!p->loopNote()->isHidden());
+    QCOMPARE(p->loopNote()->text(), note);
+    QVERIFY(p->explanationLabel()->text().contains(s("(через кольцевое владение)")));
+    bool found = false;
+    for (const Panels::Card &c : p->holderList()->model()->cards()) {
+        // Every card has the note line, so the rows keep one height.
+        QCOMPARE(c.notes.size(), 1);
+        if (c.title == s("Б")) {
+            QCOMPARE(c.notes.first(), holderNote);
+            found = true;
+        }
+    }
+    QVERIFY(found);
+}
+
+void tst_Panels::searchCutBeforeTheFirstChainStaysLinked()
+{
+    // The source holds 1 % of 14 companies that hold each other and a little of the source,
+    // and 50 % of the target directly: the search is cut among the companies before it finds
+    // the direct link.
+    Model::Json doc = Model::Json::object();
+    doc["nodes"] = Model::Json::array();
+    doc["edges"] = Model::Json::array();
+    doc["nodes"].push_back({{"id", 1}, {"name", "Источник"}});
+    doc["nodes"].push_back({{"id", 2}, {"name", "Цель"}});
+    for (int i = 3; i <= 16; ++i) {
+        doc["nodes"].push_back({{"id", i}, {"name", "К" + std::to_string(i)}});
+        doc["edges"].push_back({{"owner_id", 1}, {"owned_id", i}, {"pct", 1}, {"isOwner", true}});
+    }
+    for (int i = 3; i <= 16; ++i) {
+        for (int j = 3; j <= 16; ++j) {
+            if (i != j)
+                doc["edges"].push_back(
+                    {{"owner_id", i}, {"owned_id", j}, {"pct", 5}, {"isOwner", true}});
+        }
+        doc["edges"].push_back({{"owner_id", i}, {"owned_id", 1}, {"pct", 2}, {"isOwner", true}});
+    }
+    doc["edges"].push_back({{"owner_id", 1}, {"owned_id", 2}, {"pct", 50}, {"isOwner", true}});
+    doc["nextId"] = 17;
+    m_window->session().load(doc, false);
+    m_window->session().setSource(QStringLiteral("1"));
+    m_window->session().setTarget(QStringLiteral("2"));
+
+    Panels::CalculationPanel *p = calc();
+    QVERIFY(p->result().chainsTruncated);
+    QVERIFY(p->result().paths.isEmpty());
+    QCOMPARE(p->shareLabel()->text(), Model::fmt(p->result().pct) + u'%');
+    QVERIFY(p->result().pct > 50);
+    QCOMPARE(p->badgeLabel()->text(), s("Высокая доля"));
+    QCOMPARE(p->statusLabel()->text(), s("Источник → Цель"));
+    QCOMPARE(p->chainCountLabel()->text(), s("0+"));
+    QCOMPARE(p->summaryNote()->text(), s("Цепочки не перечислены: поиск остановлен на границе"));
+    QVERIFY(!p->summaryNote()->isHidden());
+    QCOMPARE(p->chainList()->emptyNote()->text(),
+             s("Цепочки не перечислены: поиск остановлен на границе"));
+    QVERIFY(p->explanationLabel()->text().endsWith(s("(остальные цепочки и кольца)")));
+}
+
+void tst_Panels::chainToggleThroughAccessibility()
+{
+    clickDemo();
+    Panels::CalculationPanel *p = calc();
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(p->pathToggle());
+    QVERIFY(button);
+    QAccessibleActionInterface *actions = button->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    const Model::ChainDisplay &chains = m_window->session().chainDisplay();
+
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(chains.shownChain());
+    QCOMPARE(chains.activePath, 0);
+    QCOMPARE(p->pathToggle()->text(), s("Скрыть путь на схеме"));
+    QVERIFY(button->state().checked);
+
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!chains.shownChain());
+    QCOMPARE(p->pathToggle()->text(), s("Показать путь на схеме"));
+    QVERIFY(!p->pathToggle()->isChecked());
+
+    // Without chains the Toggle leaves the button unpressed.
+    m_window->session().setSource(QStringLiteral("6"));
+    m_window->session().setTarget(QStringLiteral("4"));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!p->pathToggle()->isChecked());
+    QCOMPARE(p->pathToggle()->text(), s("Показать путь на схеме"));
 }
 
 QTEST_MAIN(tst_Panels)

@@ -1,11 +1,13 @@
 #include "analyzereport.h"
 
+#include <analysis/beneficialowners.h>
 #include <analysis/chains.h>
 #include <analysis/chainshares.h>
 #include <analysis/collect.h>
 #include <analysis/ownergraph.h>
 #include <analysis/ownershiprule.h>
 #include <analysis/riskanalysis.h>
+#include <analysis/shareexplanation.h>
 
 #include <model/scheme.h>
 #include <model/values.h>
@@ -82,6 +84,35 @@ Json analyzeReport(const Model::Scheme &scheme, const CalculationRequest &reques
     }
     out["chains"] = std::move(chains);
     out["chainsTruncated"] = result.chainsTruncated;
+    out["linked"] = result.linked;
+
+    const ShareExplanation explanation = explainShare(result);
+    Json explained = Json::object();
+    explained["chainsPct"] = explanation.chainsPct;
+    explained["loopPct"] = explanation.loopPct;
+    explained["chainsCut"] = explanation.chainsCut;
+    explained["text"] = text(explanationText(result, explanation));
+    Json notes = Json::array();
+    for (const QString &note : result.loopNotes)
+        notes.push_back(text(note));
+    explained["loopNotes"] = std::move(notes);
+    out["explained"] = std::move(explained);
+
+    out["threshold"] = result.threshold;
+    Json owners = Json::array();
+    for (const BeneficialOwner &owner : result.owners) {
+        Json entry = Json::object();
+        entry["id"] = owner.id;
+        entry["name"] = text(owner.name);
+        entry["pct"] = owner.pct;
+        Json reasons = Json::array();
+        for (const OwnerReason reason : owner.reasons)
+            reasons.push_back(text(ownerReasonKey(reason)));
+        entry["reasons"] = std::move(reasons);
+        entry["reasonText"] = text(ownerReasonText(scheme, owner, result.threshold));
+        owners.push_back(std::move(entry));
+    }
+    out["beneficialOwners"] = std::move(owners);
 
     Json conflicts = Json::array();
     for (const OwnershipConflict &conflict : getAllOwnershipConflicts(scheme)) {

@@ -1,7 +1,8 @@
-// tenuro-analyze SCHEME.json [--source ID] [--target ID] [--only-persons]
+// tenuro-analyze SCHEME.json [--source ID] [--target ID] [--only-persons] [--threshold PCT]
 //
-// Loads a scheme file the way the application opens one and prints the calculation, the
-// direct-share conflicts and the risk checks as one JSON object.
+// Loads a scheme file the way the application opens one and prints the calculation (with its
+// breakdown and the target's beneficial owners, a person counting from a share strictly above
+// PCT, 25 by default), the direct-share conflicts and the risk checks as one JSON object.
 
 #include "analyzereport.h"
 
@@ -31,7 +32,7 @@ int usage()
 {
     printLine(stderr,
               QByteArrayLiteral("usage: tenuro-analyze SCHEME.json [--source ID] [--target ID] "
-                                "[--only-persons]"));
+                                "[--only-persons] [--threshold PCT]"));
     return EXIT_BAD_INPUT;
 }
 
@@ -62,9 +63,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption targetOption(QStringLiteral("target"), QString(),
                                           QStringLiteral("id"));
     const QCommandLineOption onlyPersonsOption(QStringLiteral("only-persons"));
+    const QCommandLineOption thresholdOption(QStringLiteral("threshold"), QString(),
+                                             QStringLiteral("percent"));
     const QCommandLineOption versionOption(QStringLiteral("version"));
     const QCommandLineOption helpOption(QStringLiteral("help"));
-    parser.addOptions({sourceOption, targetOption, onlyPersonsOption, versionOption, helpOption});
+    parser.addOptions(
+        {sourceOption, targetOption, onlyPersonsOption, thresholdOption, versionOption, helpOption});
     const bool parsed = parser.parse(QCoreApplication::arguments());
     if (parsed && parser.isSet(versionOption)) {
         printLine(stdout, QByteArrayLiteral("tenuro-analyze " TENURO_VERSION));
@@ -84,6 +88,13 @@ int main(int argc, char *argv[])
 
     Tenuro::Analysis::CalculationRequest request;
     request.onlyPersons = parser.isSet(onlyPersonsOption);
+    if (parser.isSet(thresholdOption)) {
+        bool ok = false;
+        const double threshold = parser.value(thresholdOption).toDouble(&ok);
+        if (!ok || !(threshold >= 0 && threshold <= 100))
+            return usage();
+        request.threshold = threshold;
+    }
     for (const auto &[option, slot] :
          {std::pair{&sourceOption, &request.source}, std::pair{&targetOption, &request.target}}) {
         if (!parser.isSet(*option))
