@@ -1,6 +1,6 @@
 // tenuro-analyze SCHEME.json [--source ID] [--target ID] [--only-persons]
 //
-// Loads a scheme file the way the application opens one and prints the calculation, the
+// Loads a scheme file (or a BODS file) the way the application opens one and prints the calculation, the
 // direct-share conflicts and the risk checks as one JSON object.
 
 #include "analyzereport.h"
@@ -90,6 +90,8 @@ int main(int argc, char *argv[])
     const Tenuro::Model::SchemeFileRead read = Tenuro::Model::readSchemeFile(bytes);
     if (!read.ok)
         return loadFailure(read.reason);
+    if (read.bods)
+        printLine(stderr, read.summary.text().toUtf8());
 
     Tenuro::Model::Scheme scheme;
     scheme.loadDocument(read.document);
