@@ -5,6 +5,8 @@
 
 #include "analyzereport.h"
 
+#include <analysis/declaredshares.h>
+
 #include <model/jsonwriter.h>
 #include <model/scheme.h>
 #include <model/schemefile.h>
@@ -90,11 +92,14 @@ int main(int argc, char *argv[])
     const Tenuro::Model::SchemeFileRead read = Tenuro::Model::readSchemeFile(bytes);
     if (!read.ok)
         return loadFailure(read.reason);
-    if (read.bods)
-        printLine(stderr, read.summary.text().toUtf8());
 
     Tenuro::Model::Scheme scheme;
     scheme.loadDocument(read.document);
+    if (read.bods) {
+        for (const QString &line : Tenuro::Analysis::declaredIndirectLines(scheme, read.summary))
+            printLine(stderr, line.toUtf8());
+        printLine(stderr, read.summary.text().toUtf8());
+    }
     const std::string out
         = Tenuro::Model::writeCompactJson(Tenuro::Analysis::analyzeReport(scheme, request));
     printLine(stdout, QByteArray(out.data(), qsizetype(out.size())));

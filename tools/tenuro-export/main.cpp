@@ -8,6 +8,7 @@
 // the error output. Needs no display.
 
 #include <analysis/collect.h>
+#include <analysis/declaredshares.h>
 #include <canvas/autolayout.h>
 #include <canvas/nodefontmetrics.h>
 #include <export/exportfiles.h>
@@ -131,16 +132,18 @@ int main(int argc, char *argv[])
     const Tenuro::Model::SchemeFileRead read = Tenuro::Model::readSchemeFile(bytes);
     if (!read.ok)
         return fail(EXIT_BAD_INPUT, QStringLiteral("Ошибка при загрузке схемы: ") + read.reason);
-    if (read.bods)
-        printLine(stderr, read.summary.text());
 
     Tenuro::Model::Scheme scheme;
     // Nodes are laid out with the fonts they are drawn with, as on the canvas.
     scheme.setTextMetrics(&Tenuro::Canvas::NodeFontMetrics::shared());
     scheme.loadDocument(read.document);
     // An imported group has no positions of its own; laid out, it can be read.
-    if (read.bods)
+    if (read.bods) {
         Tenuro::Canvas::autoLayoutGraph(scheme, Tenuro::Canvas::layoutWidthFor(0));
+        for (const QString &line : Tenuro::Analysis::declaredIndirectLines(scheme, read.summary))
+            printLine(stderr, line);
+        printLine(stderr, read.summary.text());
+    }
     const bool drawn
         = parser.isSet(pngOption) || parser.isSet(pdfOption) || parser.isSet(rtfOption);
     if (scheme.nodes().empty() && drawn)
