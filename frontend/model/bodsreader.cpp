@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +19,7 @@ namespace {
 // Longer notes would make the imported cards taller than the scheme can show.
 constexpr qsizetype NOTE_LIMIT = 240;
 constexpr size_t PROGRESS_EVERY = 4096;
+constexpr size_t STATEMENT_BYTES_ESTIMATE = 400;
 
 enum class RecordKind { Entity, Person, Relationship };
 
@@ -51,6 +53,7 @@ struct Record
     QString inn;
     QString ogrn;
     QStringList note;
+    qint64 node = 0; // the participant's id in the scheme, 0 while it has none
     // Relationships: empty references are unspecified parties.
     std::string subject;
     std::string party;
@@ -270,6 +273,8 @@ public:
     bool add(const Json &statement, size_t number);
     BodsRead finish();
     const QString &reason() const { return m_reason; }
+    // Room for about this many records, so the index is not rebuilt while it grows.
+    void expect(size_t records) { m_index.reserve(records); }
 
 private:
     bool fail(size_t number, const QString &what);
@@ -277,7 +282,8 @@ private:
     bool addLegacy(const Json &statement, size_t number);
     void keep(Record record, bool latest);
 
-    std::vector<Record> m_records;
+    // A deque: records never move once read, however many there are.
+    std::deque<Record> m_records;
     std::unordered_map<std::string, size_t> m_index;
     std::unordered_set<std::string> m_replaced;
     QString m_reason;
@@ -385,18 +391,23 @@ BodsRead BodsMapper::finish()
 {
     BodsRead result;
     Json nodes = Json::array();
-    std::unordered_map<std::string, size_t> nodeOf; // record id -> place in m_records
-    std::vector<size_t> participants;
+    std::vector<Record *> participants;
     const auto current
         = [this](const Record &record) { return !record.closed && !m_replaced.count(record.id); };
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        const Record &record = m_records[i];
+    for (Record &record : m_records) {
         if (record.kind == RecordKind::Relationship || !current(record))
             continue;
-        nodeOf.emplace(record.id, participants.size());
-        participants.push_back(i);
+        participants.push_back(&record);
+        record.node = qint64(participants.size());
     }
-    const auto idOf = [&](const std::string &recordId) { return qint64(nodeOf.at(recordId) + 1); };
+    // The participant a relationship refers to, or null when the file has no current one.
+    const auto participant = [this](const std::string &recordId) -> Record * {
+        const auto it = m_index.find(recordId);
+        if (it == m_index.end())
+            return nullptr;
+        Record &record = m_records[it->second];
+        return record.node ? &record : nullptr;
+    };
 
     Json edges = Json::array();
     BodsImportSummary &summary = result.summary;
@@ -417,7 +428,9 @@ BodsRead BodsMapper::finish()
             summary.skip(BodsSkipReason::UnspecifiedParty);
             continue;
         }
-        if (!nodeOf.count(relation.subject) || !nodeOf.count(relation.party)) {
+        Record *ownedRecordPtr = participant(relation.subject);
+        Record *ownerRecordPtr = participant(relation.party);
+        if (!ownedRecordPtr || !ownerRecordPtr) {
             summary.skip(BodsSkipReason::MissingRecord);
             continue;
         }
@@ -425,10 +438,10 @@ BodsRead BodsMapper::finish()
             summary.skip(BodsSkipReason::NoInterests);
             continue;
         }
-        const qint64 owner = idOf(relation.party);
-        const qint64 owned = idOf(relation.subject);
-        Record &ownerRecord = m_records[participants[size_t(owner - 1)]];
-        Record &ownedRecord = m_records[participants[size_t(owned - 1)]];
+        Record &ownerRecord = *ownerRecordPtr;
+        Record &ownedRecord = *ownedRecordPtr;
+        const qint64 owner = ownerRecord.node;
+        const qint64 owned = ownedRecord.node;
         const size_t firstEdge = edges.size();
         bool eio = false;
         for (const Interest &interest : relation.interests) {
@@ -464,7 +477,7 @@ BodsRead BodsMapper::finish()
     }
 
     for (size_t k = 0; k < participants.size(); ++k) {
-        const Record &record = m_records[participants[k]];
+        const Record &record = *participants[k];
         QString note = record.note.join(QStringLiteral("; "));
         if (note.size() > NOTE_LIMIT)
             note = note.left(NOTE_LIMIT - 1) + QChar(0x2026);
@@ -509,6 +522,7 @@ BodsRead readBodsStatements(const Json &statements)
 {
     BodsMapper mapper;
     if (statements.is_array()) {
+        mapper.expect(statements.size());
         size_t number = 0;
         for (const Json &statement : statements)
             if (!mapper.add(statement, ++number))
@@ -526,6 +540,8 @@ BodsRead readBodsLines(std::string_view utf8, const BodsProgress &progress)
         && static_cast<unsigned char>(utf8[2]) == 0xBF)
         utf8.remove_prefix(3);
     BodsMapper mapper;
+    // Registers' statements run to several hundred bytes each.
+    mapper.expect(utf8.size() / STATEMENT_BYTES_ESTIMATE);
     JsonReader reader(utf8);
     size_t number = 0;
     while (!reader.atEnd()) {
