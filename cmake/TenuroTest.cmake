@@ -6,7 +6,8 @@ function(tenuro_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     target_compile_definitions(${name} PRIVATE
-        TENURO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+        TENURO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        TENURO_BODS_DATA_DIR="${TENURO_BODS_DATA_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set(xdg "${CMAKE_BINARY_DIR}/test-home/${name}")
     file(MAKE_DIRECTORY "${xdg}/config" "${xdg}/runtime")

@@ -10,6 +10,7 @@ packages=(
   fonts-noto-core fonts-open-sans
   poppler-utils
   desktop-file-utils
+  python3-jsonschema
   clang-format
 )
 

@@ -38,6 +38,12 @@ bool JsonReader::readFirst(Json &out)
     return value(out);
 }
 
+bool JsonReader::atEnd()
+{
+    skipSpace();
+    return m_p == m_end;
+}
+
 bool JsonReader::fail(const char *what)
 {
     int line = 1;

@@ -21,6 +21,10 @@ public:
     // Reads the first value and ignores whatever follows it.
     bool readFirst(Json &out);
     const QString &error() const { return m_error; }
+    // True when only white space is left (skipped); for streams of values one after another.
+    bool atEnd();
+    // Bytes consumed so far.
+    size_t position() const { return size_t(m_p - m_begin); }
 
 private:
     bool value(Json &out);

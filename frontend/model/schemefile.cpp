@@ -113,15 +113,65 @@ void appendSchemeCompactJson(std::string &out, const Scheme &scheme)
     out += '}';
 }
 
-SchemeFileRead readSchemeFile(const QByteArray &bytes)
+namespace {
+
+SchemeFileRead fromBods(BodsRead bods)
+{
+    SchemeFileRead result;
+    result.bods = true;
+    result.ok = bods.ok;
+    result.reason = std::move(bods.reason);
+    result.document = std::move(bods.document);
+    result.summary = std::move(bods.summary);
+    return result;
+}
+
+bool startsObject(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        return c == '{';
+    }
+    return false;
+}
+
+} // namespace
+
+SchemeFileRead readSchemeFile(const QByteArray &bytes, const BodsProgress &progress)
 {
     SchemeFileRead result;
     JsonParseResult parsed = parseJson(bytes);
     if (!parsed.ok) {
+        // Several statements one after another: a JSON Lines stream of BODS.
+        if (startsObject(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes)) {
+            const JsonParseResult first
+                = parseFirstJsonValue(std::string_view(bytes.constData(), size_t(bytes.size())));
+            if (first.ok && isBodsStatement(first.value))
+                return fromBods(readBodsLines(
+                    std::string_view(bytes.constData(), size_t(bytes.size())), progress));
+        }
         result.reason = parsed.error;
         return result;
     }
-    result.reason = checkSchemeDocument(parsed.value);
+    const Json &value = parsed.value;
+    if (value.is_array()) {
+        if (!value.empty() && isBodsStatement(value.front()))
+            return fromBods(readBodsStatements(value));
+        result.reason = QStringLiteral("в файле список, но не список утверждений BODS");
+        return result;
+    }
+    if (value.is_object() && !value.contains("nodes") && !value.contains("edges")) {
+        if (isBodsStatement(value))
+            return fromBods(readBodsStatements(value));
+        result.reason = QStringLiteral("в объекте нет полей «nodes» и «edges»");
+        return result;
+    }
+    if (!value.is_object() && !value.is_null()) {
+        result.reason = QStringLiteral("в файле не объект схемы, а отдельное значение");
+        return result;
+    }
+    result.reason = checkSchemeDocument(value);
     if (!result.reason.isEmpty())
         return result;
     result.document = std::move(parsed.value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bodsimportsummary.h"
+#include "bodsreader.h"
 #include "json.h"
 
 #include <QByteArray>
@@ -28,10 +30,14 @@ struct SchemeFileRead
 {
     bool ok = false;
     Json document;
-    QString reason; // why the document is refused, when !ok
+    QString reason;            // why the document is refused, when !ok
+    bool bods = false;         // the file held BODS statements; `document` is their scheme
+    BodsImportSummary summary; // what the BODS import brought in and left out
 };
 
-// Parses a scheme file's bytes (a leading byte-order mark is skipped) and checks the refusal rules.
-SchemeFileRead readSchemeFile(const QByteArray &bytes);
+// Reads a file opened as a scheme: a scheme document or BODS statements (a list, a single
+// statement or a JSON Lines stream), told apart by their content. A leading byte-order mark is
+// skipped. Anything else, a top level without "nodes" and "edges" included, is refused.
+SchemeFileRead readSchemeFile(const QByteArray &bytes, const BodsProgress &progress = {});
 
 } // namespace Tenuro::Model

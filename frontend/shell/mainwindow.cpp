@@ -5,6 +5,7 @@
 #include "canvastoolbar.h"
 #include "editorsession.h"
 #include "exportcommands.h"
+#include "filedropfilter.h"
 #include "headerbar.h"
 #include "hostapi.h"
 #include "keyrouter.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -110,14 +112,38 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
         name.label = QStringLiteral("Имя файла");
         name.value = QString::fromLatin1(Model::DEFAULT_SCHEME_FILE_NAME);
         name.placeholder = name.value;
+        Panels::FormField format;
+        format.name = QStringLiteral("format");
+        format.label = QStringLiteral("Формат");
+        format.type = QStringLiteral("select");
+        format.value = QStringLiteral("scheme");
+        format.options = {{QStringLiteral("scheme"), QStringLiteral("Схема Tenuro"), QString()},
+                          {QStringLiteral("bods"), QStringLiteral("BODS 0.4"), QString()}};
         m_dialogs->openModal(
             QStringLiteral("Сохранить JSON"),
-            QStringLiteral("Укажите имя файла без расширения — будет добавлено .json."), {name},
-            QStringLiteral("Сохранить"), [answer](const Panels::FormAnswer &typed) {
-                answer(typed ? std::optional<QString>(typed->value(QStringLiteral("name")))
-                             : std::nullopt);
+            QStringLiteral("Укажите имя файла без расширения — будет добавлено .json."),
+            {name, format}, QStringLiteral("Сохранить"), [answer](const Panels::FormAnswer &typed) {
+                if (!typed)
+                    return answer(std::nullopt);
+                answer(SchemeFileCommands::SaveChoice{typed->value(QStringLiteral("name")),
+                                                      typed->value(QStringLiteral("format"))
+                                                          == u"bods"});
             });
     });
+    m_files->setArrangeImported([this] {
+        m_canvas->autoLayout();
+        m_canvas->fit();
+    });
+    connect(m_files, &SchemeFileCommands::readProgress, this,
+            [this](int percent) { showNotice(QStringLiteral("Чтение файла… %1 %").arg(percent)); });
+    connect(m_files, &SchemeFileCommands::openFinished, this, [this] {
+        if (m_notice->text().startsWith(QStringLiteral("Чтение файла")))
+            hideNotice();
+    });
+    connect(m_files, &SchemeFileCommands::imported, this, &MainWindow::showImportSummary);
+    auto *drops = new FileDropFilter(this);
+    drops->watch(m_canvas->viewport());
+    connect(drops, &FileDropFilter::fileDropped, m_files, &SchemeFileCommands::openPath);
 
     connect(m_keys, &KeyRouter::saveRequested, m_files, &SchemeFileCommands::saveFile);
     connect(m_keys, &KeyRouter::undoRequested, this, &MainWindow::undoRequested);
@@ -346,6 +372,17 @@ void MainWindow::showNotice(const QString &text)
 void MainWindow::hideNotice()
 {
     m_notice->hide();
+}
+
+void MainWindow::showImportSummary(const QString &text)
+{
+    hideNotice();
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tenuro"), text,
+                                QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("importSummaryBox"));
+    box->open();
 }
 
 AboutDialog *MainWindow::aboutDialog()

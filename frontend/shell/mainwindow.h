@@ -93,6 +93,8 @@ public:
 
     void showNotice(const QString &text);
     void hideNotice();
+    // The summary of a BODS import, once, in a message box the user closes.
+    void showImportSummary(const QString &text);
     void openAbout();
     void closeAbout();
     // Says once that the settings file could not be used and where its copy is.

@@ -3,10 +3,14 @@
 #include "editorsession.h"
 #include "fileoffer.h"
 
+#include "analysis/declaredshares.h"
 #include "model/atomicfile.h"
+#include "model/bodswriter.h"
 #include "model/schemefile.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLoggingCategory>
@@ -21,6 +25,9 @@ namespace Tenuro::Shell {
 Q_LOGGING_CATEGORY(lcFiles, "tenuro.files")
 
 namespace {
+
+constexpr qint64 PROGRESS_AFTER_MS = 300;
+constexpr int PROGRESS_STEP = 5;
 
 struct OpenOutcome
 {
@@ -40,16 +47,18 @@ SchemeFileCommands::SchemeFileCommands(EditorSession &session, QWidget *dialogPa
 void SchemeFileCommands::saveFile()
 {
     QPointer<SchemeFileCommands> self(this);
-    const NameAnswer answer = [self](std::optional<QString> typed) {
-        if (!self || !typed)
+    const NameAnswer answer = [self](std::optional<SaveChoice> choice) {
+        if (!self || !choice)
             return;
-        self->blob(Model::schemeFileBytes(self->m_session.scheme()), Model::schemeFileName(*typed),
-                   QStringLiteral("application/json"));
+        const Model::Scheme &scheme = self->m_session.scheme();
+        self->blob(choice->bods ? Model::bodsFileBytes(scheme, QDate::currentDate())
+                                : Model::schemeFileBytes(scheme),
+                   Model::schemeFileName(choice->typed), QStringLiteral("application/json"));
     };
     if (m_namePrompt)
         m_namePrompt(answer);
     else
-        answer(QString::fromLatin1(Model::DEFAULT_SCHEME_FILE_NAME));
+        answer(SaveChoice{QString::fromLatin1(Model::DEFAULT_SCHEME_FILE_NAME), false});
 }
 
 void SchemeFileCommands::openFile()
@@ -69,12 +78,30 @@ void SchemeFileCommands::openPath(const QString &path)
     QPointer<SchemeFileCommands> self(this);
     QThreadPool::globalInstance()->start([self, path] {
         auto outcome = std::make_shared<OpenOutcome>();
+        // Progress is told only once the read has taken longer than a moment, and then only
+        // when it moved on, so a quick file shows nothing.
+        QElapsedTimer clock;
+        clock.start();
+        int told = -1;
+        const Model::BodsProgress progress = [self, &clock, &told](double done) {
+            const int percent = int(done * 100);
+            if (clock.elapsed() < PROGRESS_AFTER_MS || percent < told + PROGRESS_STEP)
+                return;
+            told = percent;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, percent] {
+                    if (self)
+                        emit self->readProgress(percent);
+                },
+                Qt::QueuedConnection);
+        };
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
             outcome->readable = file.error() == QFileDevice::NoError;
             if (outcome->readable)
-                outcome->read = Model::readSchemeFile(bytes);
+                outcome->read = Model::readSchemeFile(bytes, progress);
         }
         if (!outcome->readable)
             outcome->error = file.errorString();
@@ -97,7 +124,21 @@ void SchemeFileCommands::openPath(const QString &path)
                     emit self->openFinished(false, outcome->read.reason);
                     return;
                 }
-                self->m_session.load(outcome->read.document);
+                EditorSession &session = self->m_session;
+                // The import and its layout are one step of the history.
+                session.history().beginGroup();
+                session.load(outcome->read.document);
+                if (outcome->read.bods && self->m_arrangeImported)
+                    self->m_arrangeImported();
+                session.history().endGroup();
+                if (session.steps().updateUndoButtons)
+                    session.steps().updateUndoButtons();
+                if (outcome->read.bods) {
+                    QStringList lines
+                        = Analysis::declaredIndirectLines(session.scheme(), outcome->read.summary);
+                    lines.prepend(outcome->read.summary.text());
+                    emit self->imported(lines.join(QLatin1Char('\n')));
+                }
                 emit self->openFinished(true, QString());
             },
             Qt::QueuedConnection);

@@ -22,7 +22,13 @@ class SchemeFileCommands final : public QObject
     Q_OBJECT
 
 public:
-    using NameAnswer = std::function<void(std::optional<QString> typed)>;
+    // What the save dialog answered: the typed name and the format chosen.
+    struct SaveChoice
+    {
+        QString typed;
+        bool bods = false; // "BODS 0.4" instead of the scheme file
+    };
+    using NameAnswer = std::function<void(std::optional<SaveChoice> choice)>;
     // Asks the user for the file name; answers nullopt on cancel. Until the form dialog is
     // plugged in the default name is taken as if the user had confirmed it.
     using NamePrompt = std::function<void(const NameAnswer &answer)>;
@@ -30,13 +36,21 @@ public:
     SchemeFileCommands(EditorSession &session, QWidget *dialogParent);
 
     void setNamePrompt(NamePrompt prompt) { m_namePrompt = std::move(prompt); }
+    // Lays out a group just imported from BODS, which has no positions of its own, and fits the
+    // view to it.
+    void setArrangeImported(std::function<void()> arrange)
+    {
+        m_arrangeImported = std::move(arrange);
+    }
 
-    // saveFile: asks for the name, then offers the scheme document through blob().
+    // saveFile: asks for the name and the format, then offers the scheme document (or its BODS
+    // statements) through blob().
     void saveFile();
     // Shows the file chooser for one .json/.jsonl file, then openPath().
     void openFile();
-    // Reads, checks and loads the file at `path`; on refusal shows "Ошибка при загрузке
-    // схемы: {reason}" and leaves the scheme as it was.
+    // Reads, checks and loads the file at `path`, a scheme or BODS file; on refusal shows
+    // "Ошибка при загрузке схемы: {reason}" and leaves the scheme as it was. Also the way for
+    // files named on the command line and dropped on the window.
     void openPath(const QString &path);
 
     // Offers bytes to the user as a file under the suggested name (the save chooser, then an
@@ -49,6 +63,10 @@ signals:
     // Emitted once an open attempt has ended; `loaded` is false when the file was refused.
     void openFinished(bool loaded, const QString &reason);
     void writeFinished(const QString &path, const QString &error);
+    // A long read has come this far (percent); told only after the first moment.
+    void readProgress(int percent);
+    // A BODS file was imported: what came in, what was left out, the register's indirect shares.
+    void imported(const QString &summary);
 
 private:
     void showError(const QString &text);
@@ -56,6 +74,7 @@ private:
     EditorSession &m_session;
     QPointer<QWidget> m_dialogParent;
     NamePrompt m_namePrompt;
+    std::function<void()> m_arrangeImported;
 };
 
 } // namespace Tenuro::Shell

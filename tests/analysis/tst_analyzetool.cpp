@@ -46,6 +46,7 @@ private slots:
     void optionsInAnyOrder();
     void explainedAndThreshold_data();
     void explainedAndThreshold();
+    void bodsInput();
     void refusals_data();
     void refusals();
 };
@@ -204,6 +205,24 @@ void tst_AnalyzeTool::explainedAndThreshold()
     QCOMPARE(explained.value(QStringLiteral("chainsCut")).toBool(), false);
 }
 
+void tst_AnalyzeTool::bodsInput()
+{
+    const QString path
+        = QStringLiteral(TENURO_BODS_DATA_DIR "/data-standard__joint-ownership.json");
+    if (!QFile::exists(path))
+        QSKIP(qPrintable(
+            QStringLiteral("BODS example not found: %1 (TENURO_BODS_DATA_DIR)").arg(path)));
+    // Participants in file order: the company 1, the arrangement 2, the two owners 3 and 4.
+    const Run run = analyze({path, QStringLiteral("--source"), QStringLiteral("3"),
+                             QStringLiteral("--target"), QStringLiteral("1")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err.trimmed(), QStringLiteral("Импортировано: 4 участника, 3 связи."));
+    const QJsonObject report = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(report.value(QStringLiteral("sourceName")).toString(),
+             QStringLiteral("Natalie Coleman"));
+    QCOMPARE(report.value(QStringLiteral("pct")).toDouble(), 50.0);
+}
+
 void tst_AnalyzeTool::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -214,6 +233,9 @@ void tst_AnalyzeTool::refusals_data()
     QTest::newRow("refused document")
         << QStringList{fixture("refused.json")} << load + QStringLiteral("связь № 1 равна null");
     QTest::newRow("missing file") << QStringList{fixture("no-such-file.json")} << load;
+    QTest::newRow("object that is no scheme")
+        << QStringList{fixture("not_a_scheme.json")}
+        << load + QStringLiteral("в объекте нет полей «nodes» и «edges»");
     QTest::newRow("no file") << QStringList{} << QStringLiteral("usage: tenuro-analyze");
     QTest::newRow("id that is no number")
         << QStringList{fixture("demo.json"), QStringLiteral("--source"), QStringLiteral("x")}

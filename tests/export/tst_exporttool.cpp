@@ -22,6 +22,43 @@ Run runTool(const QStringList &args)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// "A, @P" (@: a private person) and "P>A 50, B~A, P+A 51" (">" ownership with its share, "~"
+// only the sole-executive-body mark, "+" both) of a written scheme file.
+QPair<QString, QString> describeScheme(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject doc = QJsonDocument::fromJson(file.readAll()).object();
+    QStringList nodes;
+    QHash<int, QString> names;
+    for (const QJsonValue &value : doc.value(QStringLiteral("nodes")).toArray()) {
+        const QJsonObject node = value.toObject();
+        const QString name = node.value(QStringLiteral("name")).toString();
+        names.insert(node.value(QStringLiteral("id")).toInt(), name);
+        nodes << (node.value(QStringLiteral("kind")).toString() == s("Физлицо")
+                      ? QStringLiteral("@")
+                      : QString())
+                     + name;
+    }
+    QStringList links;
+    for (const QJsonValue &value : doc.value(QStringLiteral("edges")).toArray()) {
+        const QJsonObject edge = value.toObject();
+        const bool owner = edge.value(QStringLiteral("isOwner")).toBool();
+        const bool eio = edge.value(QStringLiteral("isEio")).toBool();
+        QString link = names.value(edge.value(QStringLiteral("owner_id")).toInt())
+                       + (owner && eio ? u'+'
+                          : owner      ? u'>'
+                                       : u'~')
+                       + names.value(edge.value(QStringLiteral("owned_id")).toInt());
+        if (!edge.value(QStringLiteral("pct")).isNull())
+            link
+                += QLatin1Char(' ') + QString::number(edge.value(QStringLiteral("pct")).toDouble());
+        links << link;
+    }
+    return {nodes.join(QStringLiteral(", ")), links.join(QStringLiteral(", "))};
+}
+
 QString demoPath()
 {
     return QStringLiteral(TENURO_TEST_DATA_DIR "/analysis/demo.json");
@@ -37,6 +74,9 @@ private slots:
     void writesAllThreeDocuments();
     void refusals_data();
     void refusals();
+    void bodsExamples_data();
+    void bodsExamples();
+    void bodsOutputReadsBack();
 };
 
 void tst_ExportTool::writesAllThreeDocuments()
@@ -112,6 +152,115 @@ void tst_ExportTool::refusals()
     const QString last = run.err.trimmed().split(QLatin1Char('\n')).last();
     QVERIFY2(last.startsWith(message), qPrintable(run.err));
     QVERIFY(!QFile::exists(out));
+}
+
+void tst_ExportTool::bodsExamples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("nodes");
+    QTest::addColumn<QString>("links");
+    QTest::addColumn<QString>("message"); // the last line of the error output
+
+    QTest::newRow("malformed: 0.2 statements in 0.4 shapes, refused")
+        << "bods-ftm__sample_bods.json" << 2 << ""
+        << "" << s("Ошибка при загрузке схемы: утверждение BODS № 1: нет поля «statementID»");
+    QTest::newRow("0.4 register extract: range share with an ЕИО mark")
+        << "bods-validator__uk-psc-bods-0.4.json" << 0
+        << s("GREENFIELD ENERGY HOLDINGS LTD, @Mrs Sarah Elizabeth Turner, GREENFIELD VENTURES LLP")
+        << s("Mrs Sarah Elizabeth Turner+GREENFIELD ENERGY HOLDINGS LTD 87.5")
+        << s("Импортировано: 3 участника, 1 связь. Не перенесено: 2 — права голоса (1), иное "
+             "влияние или контроль (1).");
+    QTest::newRow("0.2 updated statements, unspecified party counted")
+        << "data-standard__2-single-update.json" << 0 << s("CHRINON LTD, @Christopher Taggart")
+        << s("Christopher Taggart>CHRINON LTD 50")
+        << s("Импортировано: 2 участника, 1 связь. Не перенесено: 1 — неуказанная сторона (1).");
+    QTest::newRow("0.2 range share 25-50")
+        << "data-standard__4a-simple-pep-declaration.json" << 0
+        << s("Platinum Emerald and Plutonim Mining Limited, @Michael Hubbard")
+        << s("Michael Hubbard>Platinum Emerald and Plutonim Mining Limited 37.5")
+        << s("Импортировано: 2 участника, 1 связь. Не перенесено: 1 — права голоса (1).");
+    QTest::newRow("range share below an exclusive maximum")
+        << "data-standard__bods-package-entity-owning-entity.json" << 0
+        << s("JENEX LIMITED, MVJ LIMITED") << s("MVJ LIMITED>JENEX LIMITED 87.5")
+        << s("Импортировано: 2 участника, 1 связь.");
+    QTest::newRow("indirect interest, state and state body")
+        << "data-standard__bods-package-fi-soe.json" << 0
+        << s("Gasgrid Finland Oy, Suomen Kaasuverkko Oy, Valtiovarainministerio, Suomen tasavalta")
+        << s("Suomen Kaasuverkko Oy>Gasgrid Finland Oy 76.5, Valtiovarainministerio>Suomen "
+             "Kaasuverkko Oy 100, Valtiovarainministerio>Gasgrid Finland Oy 23.5")
+        << s("Импортировано: 4 участника, 3 связи. Не перенесено: 1 — иное влияние или контроль "
+             "(1).");
+    QTest::newRow("joint ownership through an arrangement")
+        << "data-standard__joint-ownership.json" << 0
+        << s("CHRINON LTD, Joint shareholding, @Natalie Coleman, @Roberto Lopez")
+        << s("Joint shareholding>CHRINON LTD 100, Natalie Coleman>Joint shareholding 50, Roberto "
+             "Lopez>Joint shareholding 50")
+        << s("Импортировано: 4 участника, 3 связи.");
+    QTest::newRow("trust: roles counted, no links")
+        << "data-standard__levent.json" << 0
+        << s("@Andrew Anderson, @Bella Buxton, @Неизвестное лицо, Levent Trust") << ""
+        << s("Импортировано: 4 участника, 0 связей. Не перенесено: 4 — доверительное управление "
+             "(2), учредитель траста (1), выгодоприобретатель (1).");
+    QTest::newRow("mixed direct and indirect ownership")
+        << "data-standard__mixed-direct-and-indirect-ownership.json" << 0
+        << s("Company A, Company B, @Person 1")
+        << s("Company B>Company A 50, Person 1>Company A 50")
+        << s("Импортировано: 3 участника, 2 связи. Не перенесено: 1 — интерес без указания вида "
+             "(1).");
+    QTest::newRow("indirect ownership through two companies")
+        << "data-standard__mutilple-indirect-ownership-2.json" << 0
+        << s("Company A, Company B, Company C, @Person 1")
+        << s("Company B>Company A 40, Company C>Company A 20")
+        << s("Импортировано: 4 участника, 2 связи. Не перенесено: 2 — интерес без указания вида "
+             "(2).");
+    QTest::newRow("0.3 statements with an indirect interest")
+        << "data-standard__os-06-dr-04.json" << 0 << s("Company A, Company B, Company C, @Person 1")
+        << s("Company B>Company A 40, Company C>Company A 20")
+        << s("Импортировано: 4 участника, 2 связи. Не перенесено: 2 — интерес без указания вида "
+             "(2).");
+    QTest::newRow("updated and closed records")
+        << "data-standard__tecido.json" << 0 << s("Tecido Ltd, Shear Trust")
+        << s("Shear Trust>Tecido Ltd 80")
+        << s("Импортировано: 2 участника, 1 связь. Не перенесено: 1 — права голоса (1).");
+}
+
+void tst_ExportTool::bodsExamples()
+{
+    QFETCH(QString, file);
+    QFETCH(int, code);
+    QFETCH(QString, nodes);
+    QFETCH(QString, links);
+    QFETCH(QString, message);
+    const QString input = QStringLiteral(TENURO_BODS_DATA_DIR "/") + file;
+    if (!QFile::exists(input))
+        QSKIP(qPrintable(
+            QStringLiteral("BODS example not found: %1 (TENURO_BODS_DATA_DIR)").arg(input)));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("scheme.json"));
+    const Run run = runTool({input, QStringLiteral("--scheme"), out});
+    QCOMPARE(run.code, code);
+    QCOMPARE(run.err.trimmed().split(QLatin1Char('\n')).last(), message);
+    QCOMPARE(QFile::exists(out), code == 0);
+    if (code == 0)
+        QCOMPARE(describeScheme(out), qMakePair(nodes, links));
+}
+
+void tst_ExportTool::bodsOutputReadsBack()
+{
+    // Scheme -> BODS -> scheme through the tool keeps what the scheme says.
+    QTemporaryDir dir;
+    const QString bods = dir.filePath(QStringLiteral("demo.bods.json"));
+    const QString back = dir.filePath(QStringLiteral("back.json"));
+    const QString direct = dir.filePath(QStringLiteral("direct.json"));
+    QCOMPARE(
+        runTool({demoPath(), QStringLiteral("--bods"), bods, QStringLiteral("--scheme"), direct})
+            .code,
+        0);
+    const Run run = runTool({bods, QStringLiteral("--scheme"), back});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.err.contains(s("Импортировано: 6 участников, 6 связей.")), qPrintable(run.err));
+    QCOMPARE(describeScheme(back), describeScheme(direct));
 }
 
 QTEST_GUILESS_MAIN(tst_ExportTool)

@@ -1,10 +1,13 @@
 // tenuro-analyze SCHEME.json [--source ID] [--target ID] [--only-persons] [--threshold PCT]
 //
-// Loads a scheme file the way the application opens one and prints the calculation (with its
-// breakdown and the target's beneficial owners, a person counting from a share strictly above
-// PCT, 25 by default), the direct-share conflicts and the risk checks as one JSON object.
+// Loads a scheme file (or a BODS file) the way the application opens one and prints the
+// calculation (with its breakdown and the target's beneficial owners, a person counting from a
+// share strictly above PCT, 25 by default), the direct-share conflicts and the risk checks as one
+// JSON object.
 
 #include "analyzereport.h"
+
+#include <analysis/declaredshares.h>
 
 #include <model/jsonwriter.h>
 #include <model/scheme.h>
@@ -116,6 +119,11 @@ int main(int argc, char *argv[])
 
     Tenuro::Model::Scheme scheme;
     scheme.loadDocument(read.document);
+    if (read.bods) {
+        for (const QString &line : Tenuro::Analysis::declaredIndirectLines(scheme, read.summary))
+            printLine(stderr, line.toUtf8());
+        printLine(stderr, read.summary.text().toUtf8());
+    }
     const std::string out
         = Tenuro::Model::writeCompactJson(Tenuro::Analysis::analyzeReport(scheme, request));
     printLine(stdout, QByteArray(out.data(), qsizetype(out.size())));

@@ -1,21 +1,28 @@
-// tenuro-export SCHEME.json [--png FILE] [--pdf FILE] [--rtf FILE] [--source ID] [--target ID]
+// tenuro-export SCHEME.json [--png FILE] [--pdf FILE] [--rtf FILE] [--bods FILE]
+//               [--scheme FILE] [--source ID] [--target ID]
 //               [--company TEXT] [--director TEXT] [--date TEXT]
 //
 // Writes the documents of the header's "PNG", "PDF" and "Структура на подпись" commands from a
-// scheme file, with the same code, for scripts and batch reports. Needs no display.
+// scheme file, with the same code, for scripts and batch reports; also the scheme itself, as a
+// scheme file or as BODS 0.4. The input may be a BODS file; what its import left out is told on
+// the error output. Needs no display.
 
 #include <analysis/collect.h>
+#include <analysis/declaredshares.h>
+#include <canvas/autolayout.h>
 #include <canvas/nodefontmetrics.h>
 #include <export/exportcore.h>
 #include <export/exportfiles.h>
 #include <export/pdfreport.h>
 #include <export/rasterrender.h>
 #include <export/signrtf.h>
+#include <model/bodswriter.h>
 #include <model/scheme.h>
 #include <model/schemefile.h>
 #include <model/values.h>
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -84,8 +91,14 @@ int main(int argc, char *argv[])
         QStringLiteral("director"), QStringLiteral("Director's name."), QStringLiteral("text"));
     const QCommandLineOption dateOption(
         QStringLiteral("date"), QStringLiteral("Date (default: today)."), QStringLiteral("text"));
-    parser.addOptions({pngOption, pdfOption, rtfOption, sourceOption, targetOption, companyOption,
-                       directorOption, dateOption});
+    const QCommandLineOption bodsOption(QStringLiteral("bods"),
+                                        QStringLiteral("The scheme as BODS 0.4 statements."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption schemeOption(QStringLiteral("scheme"),
+                                          QStringLiteral("The scheme file (JSON)."),
+                                          QStringLiteral("file"));
+    parser.addOptions({pngOption, pdfOption, rtfOption, bodsOption, schemeOption, sourceOption,
+                       targetOption, companyOption, directorOption, dateOption});
     // Usage faults end like a bad input (2), not like a failed write (1).
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(EXIT_BAD_INPUT, parser.errorText());
@@ -121,7 +134,16 @@ int main(int argc, char *argv[])
     // Nodes are laid out with the fonts they are drawn with, as on the canvas.
     scheme.setTextMetrics(&Tenuro::Canvas::NodeFontMetrics::shared());
     scheme.loadDocument(read.document);
-    if (scheme.nodes().empty())
+    // An imported group has no positions of its own; laid out, it can be read.
+    if (read.bods) {
+        Tenuro::Canvas::autoLayoutGraph(scheme, Tenuro::Canvas::layoutWidthFor(0));
+        for (const QString &line : Tenuro::Analysis::declaredIndirectLines(scheme, read.summary))
+            printLine(stderr, line);
+        printLine(stderr, read.summary.text());
+    }
+    const bool drawn
+        = parser.isSet(pngOption) || parser.isSet(pdfOption) || parser.isSet(rtfOption);
+    if (scheme.nodes().empty() && drawn)
         return fail(EXIT_BAD_INPUT, QStringLiteral("Схема пуста."));
 
     using namespace Tenuro::Export;
@@ -133,6 +155,13 @@ int main(int argc, char *argv[])
             status = EXIT_WRITE_FAILED;
         }
     };
+
+    if (parser.isSet(schemeOption))
+        write(parser.value(schemeOption), Tenuro::Model::schemeFileBytes(scheme),
+              QStringLiteral("Не удалось сохранить файл: "));
+    if (parser.isSet(bodsOption))
+        write(parser.value(bodsOption), Tenuro::Model::bodsFileBytes(scheme, QDate::currentDate()),
+              QStringLiteral("Не удалось сохранить файл: "));
 
     const auto picture = [&](const RenderOptions &options) -> std::optional<QByteArray> {
         const std::optional<RenderResult> raster = renderGraphCanvas(scheme, options);
