@@ -202,8 +202,8 @@ void tst_BodsImport::savedAsBods()
     QVERIFY(chooser);
     QSignalSpy written(&m_window->fileCommands(), &Shell::SchemeFileCommands::writeFinished);
     const QString path = m_dir->filePath(QStringLiteral("g.json"));
-    emit chooser->fileSelected(path);
-    chooser->close();
+    chooser->selectFile(path);
+    static_cast<QDialog *>(chooser)->accept();
     QVERIFY(written.wait(10000));
     QCOMPARE(written.first().at(1).toString(), QString());
 
