@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libbenchmark-dev libeigen3-dev libigraph-dev
   fonts-noto-core fonts-open-sans
   poppler-utils
+  libgraphviz-dev graphviz
   clang-format
 )
 

@@ -1,4 +1,4 @@
-// tenuro-export SCHEME.json [--png FILE] [--pdf FILE] [--rtf FILE] [--source ID] [--target ID]
+// tenuro-export SCHEME.json [--tidy] [--png FILE] [--pdf FILE] [--rtf FILE] [--source ID] [--target ID]
 //               [--company TEXT] [--director TEXT] [--date TEXT]
 //
 // Writes the documents of the header's "PNG", "PDF" and "Структура на подпись" commands from a
@@ -6,6 +6,7 @@
 
 #include <analysis/collect.h>
 #include <canvas/nodefontmetrics.h>
+#include <canvas/tidylayout.h>
 #include <export/exportfiles.h>
 #include <export/pdfreport.h>
 #include <export/rasterrender.h>
@@ -89,8 +90,11 @@ int main(int argc, char *argv[])
         QStringLiteral("director"), QStringLiteral("Director's name."), QStringLiteral("text"));
     const QCommandLineOption dateOption(
         QStringLiteral("date"), QStringLiteral("Date (default: today)."), QStringLiteral("text"));
+    const QCommandLineOption tidyOption(
+        QStringLiteral("tidy"),
+        QStringLiteral("Lay the scheme out by ownership levels first (as \"Упорядочить\")."));
     parser.addOptions({pngOption, pdfOption, rtfOption, sourceOption, targetOption, companyOption,
-                       directorOption, dateOption});
+                       directorOption, dateOption, tidyOption});
     // Usage faults end like a bad input (2), not like a failed write (1).
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(EXIT_BAD_INPUT, parser.errorText());
@@ -126,6 +130,8 @@ int main(int argc, char *argv[])
     scheme.loadDocument(read.document);
     if (scheme.nodes().empty())
         return fail(EXIT_BAD_INPUT, QStringLiteral("Схема пуста."));
+    if (parser.isSet(tidyOption))
+        Tenuro::Canvas::applyTidyLayout(scheme, Tenuro::Canvas::computeTidyLayout(scheme));
 
     using namespace Tenuro::Export;
     int status = 0;
