@@ -12,6 +12,8 @@ namespace Tenuro::Canvas {
 namespace {
 
 constexpr double UNITS_PER_INCH = 72;
+// Above this many nodes and passing points, dot's searches take seconds to minutes.
+constexpr int DOT_NODE_LIMIT = 2500;
 
 // Graphviz keeps global state in its context and layout code: one layout at a time.
 std::mutex &graphvizMutex()
@@ -104,6 +106,66 @@ QPointF cubicAt(const pointf *p, double t)
                    -(a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y));
 }
 
+// Layered ordering by barycentres, sweeping right and back a few times, and cards stacked
+// from the top of each column: for graphs too big for dot's searches to finish quickly.
+std::vector<double> barycentreColumns(const ColumnGraph &input, double gap)
+{
+    const size_t n = input.nodes.size();
+    int columns = 0;
+    for (const ColumnGraph::Node &node : input.nodes)
+        columns = std::max(columns, node.column + 1);
+    std::vector<std::vector<int>> members(static_cast<size_t>(columns));
+    for (size_t i = 0; i < n; ++i)
+        members[size_t(input.nodes[i].column)].push_back(int(i));
+    std::vector<std::vector<int>> before(n), after(n);
+    for (const ColumnGraph::Link &link : input.links) {
+        after[size_t(link.from)].push_back(link.to);
+        before[size_t(link.to)].push_back(link.from);
+    }
+    std::vector<double> place(n, 0.0);
+    for (const std::vector<int> &column : members)
+        for (size_t k = 0; k < column.size(); ++k)
+            place[size_t(column[k])] = double(k);
+    const auto sweep = [&](int c, const std::vector<std::vector<int>> &neighbours) {
+        std::vector<int> &column = members[size_t(c)];
+        std::vector<double> key(column.size());
+        for (size_t k = 0; k < column.size(); ++k) {
+            const std::vector<int> &near = neighbours[size_t(column[k])];
+            double sum = 0;
+            for (const int m : near)
+                sum += place[size_t(m)];
+            key[k] = near.empty() ? place[size_t(column[k])] : sum / double(near.size());
+        }
+        std::vector<size_t> order(column.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return key[a] < key[b]; });
+        std::vector<int> sorted;
+        sorted.reserve(column.size());
+        for (const size_t k : order)
+            sorted.push_back(column[k]);
+        column = std::move(sorted);
+        for (size_t k = 0; k < column.size(); ++k)
+            place[size_t(column[k])] = double(k);
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (int c = 1; c < columns; ++c)
+            sweep(c, before);
+        for (int c = columns - 2; c >= 0; --c)
+            sweep(c, after);
+    }
+    std::vector<double> centres(n, 0.0);
+    for (const std::vector<int> &column : members) {
+        double y = 0;
+        for (const int v : column) {
+            centres[size_t(v)] = y + input.nodes[size_t(v)].h / 2;
+            y += input.nodes[size_t(v)].h + gap;
+        }
+    }
+    return centres;
+}
+
 } // namespace
 
 std::vector<double> orderColumns(const ColumnGraph &input, double gap)
@@ -112,13 +174,20 @@ std::vector<double> orderColumns(const ColumnGraph &input, double gap)
     std::vector<double> centres(static_cast<size_t>(n), 0.0);
     if (n == 0)
         return centres;
+    if (n > DOT_NODE_LIMIT)
+        return barycentreColumns(input, gap);
     const std::lock_guard<std::mutex> lock(graphvizMutex());
     DotGraph dot(gap);
     // Only the order and the spacing along the columns are read back: no curves, and a
     // shorter crossing search on big graphs, where its later rounds gain little.
     dot.set("splines", "none");
-    if (n > 600)
+    // The columns are given, so the ranking search has little to find; the spacing search and
+    // the crossing search are cut short on big graphs, where their later rounds gain little.
+    dot.set("nslimit1", "1");
+    if (n > 600) {
         dot.set("mclimit", "0.3");
+        dot.set("nslimit", "2");
+    }
     std::vector<Agnode_t *> nodes(static_cast<size_t>(n));
     int columns = 0;
     for (const ColumnGraph::Node &node : input.nodes)

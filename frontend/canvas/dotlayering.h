@@ -30,7 +30,8 @@ struct ColumnGraph
 
 // Orders the nodes of every column to keep crossings low and spaces them along the column by
 // Graphviz's layered layout. Returns each node's centre along the column (y downwards), at
-// least `gap` apart between neighbouring cards; columns run from left to right.
+// least `gap` apart between neighbouring cards; columns run from left to right. Very big graphs
+// are ordered by barycentres instead, as dot would take minutes over them.
 std::vector<double> orderColumns(const ColumnGraph &graph, double gap);
 
 // Graphviz's own layered drawing of the given links, columns from left to right, for comparing

@@ -4,6 +4,7 @@
 #include "edgelabellayeritem.h"
 #include "edgelayeritem.h"
 #include "nodelayeritem.h"
+#include "tidylayout.h"
 
 #include <model/history.h>
 
@@ -589,6 +590,33 @@ void SchemeCanvas::rotateGraphLayout(bool clockwise)
         Edge *edge = m_scheme.edge(held.id);
         for (QPointF &b : edge->bendPoints)
             b = turn(b);
+    }
+    allEdges();
+    fitViewOnly();
+    call(m_links.afterEdit);
+}
+
+void SchemeCanvas::tidyGraphLayout()
+{
+    if (m_scheme.nodes().empty())
+        return;
+    const QSize area = viewport()->size();
+    const double aspect
+        = area.width() > 0 && area.height() > 0 ? double(area.width()) / area.height() : 1.6;
+    const TidyLayout layout = computeTidyLayout(m_scheme, aspect);
+    call(m_links.remember);
+    for (const TidyLayout::LinkPlace &place : layout.links) {
+        if (Edge *edge = m_scheme.edge(place.edgeId)) {
+            edge->bendPoints = place.bendPoints;
+            edge->labelT = place.labelT;
+        }
+    }
+    for (const TidyLayout::NodePlace &place : layout.nodes) {
+        if (Node *node = m_scheme.node(place.id)) {
+            node->x = place.topLeft.x();
+            node->y = place.topLeft.y();
+            updNode(place.id);
+        }
     }
     allEdges();
     fitViewOnly();

@@ -230,6 +230,7 @@ void MainWindow::connectCanvasCard()
     connect(bar->rotateRightButton(), &QPushButton::clicked, this,
             [this] { emit rotateRequested(true); });
     connect(bar->snapAllButton(), &QPushButton::clicked, this, &MainWindow::snapAllRequested);
+    connect(bar->tidyButton(), &QPushButton::clicked, this, &MainWindow::tidyRequested);
     connect(bar->snapCheckBox(), &QCheckBox::toggled, m_session,
             &EditorSession::setSnapGridEnabled);
     connect(m_canvasCard->zoomInButton(), &QPushButton::clicked, this,
@@ -267,6 +268,7 @@ void MainWindow::connectDrawingArea()
     connect(this, &MainWindow::redoRequested, session, &EditorSession::redoGraph);
     connect(this, &MainWindow::rotateRequested, m_canvas, &Canvas::SchemeCanvas::rotateGraphLayout);
     connect(this, &MainWindow::snapAllRequested, m_canvas, &Canvas::SchemeCanvas::snapAllNodes);
+    connect(this, &MainWindow::tidyRequested, m_canvas, &Canvas::SchemeCanvas::tidyGraphLayout);
     connect(this, &MainWindow::zoomRequested, m_canvas, &Canvas::SchemeCanvas::zoomAboutCentre);
     connect(this, &MainWindow::escapePressed, m_canvas, &Canvas::SchemeCanvas::closeContextMenu);
     connect(this, &MainWindow::appThemeApplied, m_canvas, [this](const Themes::AppTheme &theme) {
