@@ -11,6 +11,7 @@ packages=(
   poppler-utils
   desktop-file-utils
   python3-jsonschema
+  libgraphviz-dev graphviz
   clang-format
 )
 

@@ -5,6 +5,7 @@
 #include "edgelayeritem.h"
 #include "nodelayeritem.h"
 #include "schemebounds.h"
+#include "tidylayout.h"
 
 #include <model/history.h>
 
@@ -635,6 +636,18 @@ void SchemeCanvas::rotateGraphLayout(bool clockwise)
             m_scheme.setEdge(turned, EdgeField::BendPoints);
         }
     }
+    call(m_links.historyChanged);
+    fitViewOnly();
+}
+
+void SchemeCanvas::tidyGraphLayout()
+{
+    if (m_scheme.nodes().empty())
+        return;
+    const QSize area = viewport()->size();
+    const double aspect
+        = area.width() > 0 && area.height() > 0 ? double(area.width()) / area.height() : 1.6;
+    applyTidyLayout(m_scheme, computeTidyLayout(m_scheme, aspect));
     call(m_links.historyChanged);
     fitViewOnly();
 }

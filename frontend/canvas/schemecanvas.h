@@ -145,6 +145,9 @@ public:
     void autoLayout();
     void rotateGraphLayout(bool clockwise);
     void snapAllNodes();
+    // The tidy layered layout (tidylayout.h) for a view of this drawing area's proportions, as
+    // one undo step, then a fit. Runs on the calling thread.
+    void tidyGraphLayout();
     bool snapNodePos(Model::NodeId id);
 
     // Guides of the running gesture.

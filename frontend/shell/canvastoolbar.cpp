@@ -82,6 +82,9 @@ CanvasToolbar::CanvasToolbar(QWidget *parent)
     m_snapAll
         = addButton(QStringLiteral("К сетке"), QStringLiteral("Выровнять все узлы по сетке 8px"),
                     QStringLiteral("snapAllButton"), "tool");
+    m_tidy = addButton(QStringLiteral("Упорядочить"),
+                       QStringLiteral("Разложить схему по уровням владения, без наложений"),
+                       QStringLiteral("tidyButton"), "tool");
 
     auto *snapChip = new QFrame(this);
     snapChip->setProperty("role", QStringLiteral("toolChip"));
@@ -127,7 +130,7 @@ QPushButton *CanvasToolbar::addButton(const QString &caption, const QString &tip
 
 QList<QPushButton *> CanvasToolbar::buttons() const
 {
-    return {m_undo, m_clear, m_redo, m_rotateLeft, m_rotateRight, m_snapAll};
+    return {m_undo, m_clear, m_redo, m_rotateLeft, m_rotateRight, m_snapAll, m_tidy};
 }
 
 int CanvasToolbar::heightForWidth(int width) const

@@ -10,7 +10,7 @@ namespace Tenuro::Shell {
 class FlowLayout;
 
 // The toolbar floating over the drawing area ("Действия над схемой"): undo, clear, redo, the two
-// rotations, snapping all nodes, the snap checkbox and the zoom hint. Disabled buttons are shown
+// rotations, snapping all nodes, the tidy layout, the snap checkbox and the zoom hint. Disabled buttons are shown
 // at 45 % opacity.
 class CanvasToolbar final : public QWidget
 {
@@ -25,6 +25,7 @@ public:
     QPushButton *rotateLeftButton() const { return m_rotateLeft; }
     QPushButton *rotateRightButton() const { return m_rotateRight; }
     QPushButton *snapAllButton() const { return m_snapAll; }
+    QPushButton *tidyButton() const { return m_tidy; }
     QCheckBox *snapCheckBox() const { return m_snap; }
     QList<QPushButton *> buttons() const;
 
@@ -48,6 +49,7 @@ private:
     QPushButton *m_rotateLeft;
     QPushButton *m_rotateRight;
     QPushButton *m_snapAll;
+    QPushButton *m_tidy;
     QCheckBox *m_snap;
 };
 

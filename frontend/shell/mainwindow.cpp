@@ -130,10 +130,8 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
                                                           == u"bods"});
             });
     });
-    m_files->setArrangeImported([this] {
-        m_canvas->autoLayout();
-        m_canvas->fit();
-    });
+    // An imported group has no drawing of its own: the tidy layout makes it readable.
+    m_files->setArrangeImported([this] { m_canvas->tidyGraphLayout(); });
     connect(m_files, &SchemeFileCommands::readProgress, this,
             [this](int percent) { showNotice(QStringLiteral("Чтение файла… %1 %").arg(percent)); });
     connect(m_files, &SchemeFileCommands::openFinished, this, [this] {
@@ -257,6 +255,7 @@ void MainWindow::connectCanvasCard()
     connect(bar->rotateRightButton(), &QPushButton::clicked, this,
             [this] { emit rotateRequested(true); });
     connect(bar->snapAllButton(), &QPushButton::clicked, this, &MainWindow::snapAllRequested);
+    connect(bar->tidyButton(), &QPushButton::clicked, this, &MainWindow::tidyRequested);
     connect(bar->snapCheckBox(), &QCheckBox::toggled, m_session,
             &EditorSession::setSnapGridEnabled);
     connect(m_canvasCard->zoomInButton(), &QPushButton::clicked, this,
@@ -287,6 +286,7 @@ void MainWindow::connectDrawingArea()
     connect(this, &MainWindow::redoRequested, session, &EditorSession::redoGraph);
     connect(this, &MainWindow::rotateRequested, m_canvas, &Canvas::SchemeCanvas::rotateGraphLayout);
     connect(this, &MainWindow::snapAllRequested, m_canvas, &Canvas::SchemeCanvas::snapAllNodes);
+    connect(this, &MainWindow::tidyRequested, m_canvas, &Canvas::SchemeCanvas::tidyGraphLayout);
     connect(this, &MainWindow::zoomRequested, m_canvas, &Canvas::SchemeCanvas::zoomAboutCentre);
     connect(this, &MainWindow::escapePressed, m_canvas, &Canvas::SchemeCanvas::closeContextMenu);
     connect(this, &MainWindow::appThemeApplied, m_canvas, [this](const Themes::AppTheme &theme) {

@@ -128,6 +128,7 @@ signals:
     void redoRequested();
     void rotateRequested(bool clockwise);
     void snapAllRequested();
+    void tidyRequested();
     void zoomRequested(qreal factor); // 1.15 in, 0.87 out, about the drawing area's centre
     void deleteRequested();
     void escapePressed();

@@ -35,6 +35,7 @@ private slots:
     void restoreKeepsSelectionAndChoices();
     void dragUndoneWithTheKey();
     void toolbarCommands();
+    void tidyButton();
     void fitStartsBelowTheToolbar();
     void themeAndEscapeReachTheCanvas();
 
@@ -195,6 +196,31 @@ void tst_History::dragUndoneWithTheKey()
     QCOMPARE(session().scheme().node(1)->x, 0.0);
     QCOMPARE(session().scheme().node(1)->y, 0.0);
     QCOMPARE(area->nodeCard(1)->nodeRect().topLeft(), QPointF(0, 0));
+}
+
+void tst_History::tidyButton()
+{
+    Shell::CanvasToolbar *bar = m_window->canvasToolbar();
+    // "Упорядочить" lays the owner out before what it owns, as one undo step.
+    QCOMPARE(bar->tidyButton()->toolTip(),
+             QStringLiteral("Разложить схему по уровням владения, без наложений"));
+    session().load(
+        Model::parseJson(QByteArray(R"({"nodes":[{"id":1,"name":"А","x":500,"y":0},)"
+                                    R"({"id":2,"name":"Б","x":0,"y":300}],"edges":[)"
+                                    R"({"owner_id":1,"owned_id":2,"pct":50,"isOwner":true}],)"
+                                    R"("nextId":3})"))
+            .value,
+        false);
+    const int beforeTidy = session().history().undoCount();
+    const double x1 = session().scheme().node(1)->x, x2 = session().scheme().node(2)->x;
+    bar->tidyButton()->click();
+    QCOMPARE(session().history().undoCount(), beforeTidy + 1);
+    QVERIFY(session().scheme().node(1)->x < session().scheme().node(2)->x);
+    QVERIFY(!session().scheme().edges().front().bendPoints.isEmpty());
+    undoButton()->click();
+    QCOMPARE(session().scheme().node(1)->x, x1);
+    QCOMPARE(session().scheme().node(2)->x, x2);
+    QVERIFY(session().scheme().edges().front().bendPoints.isEmpty());
 }
 
 void tst_History::toolbarCommands()

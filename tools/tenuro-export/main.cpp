@@ -1,4 +1,4 @@
-// tenuro-export SCHEME.json [--png FILE] [--pdf FILE] [--rtf FILE] [--bods FILE]
+// tenuro-export SCHEME.json [--tidy] [--png FILE] [--pdf FILE] [--rtf FILE] [--bods FILE]
 //               [--scheme FILE] [--source ID] [--target ID]
 //               [--company TEXT] [--director TEXT] [--date TEXT]
 //
@@ -12,6 +12,7 @@
 #include <canvas/autolayout.h>
 #include <canvas/nodefontmetrics.h>
 #include <export/exportcore.h>
+#include <canvas/tidylayout.h>
 #include <export/exportfiles.h>
 #include <export/pdfreport.h>
 #include <export/rasterrender.h>
@@ -97,8 +98,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption schemeOption(QStringLiteral("scheme"),
                                           QStringLiteral("The scheme file (JSON)."),
                                           QStringLiteral("file"));
+    const QCommandLineOption tidyOption(
+        QStringLiteral("tidy"),
+        QStringLiteral("Lay the scheme out by ownership levels first (as \"Упорядочить\")."));
     parser.addOptions({pngOption, pdfOption, rtfOption, bodsOption, schemeOption, sourceOption,
-                       targetOption, companyOption, directorOption, dateOption});
+                       targetOption, companyOption, directorOption, dateOption, tidyOption});
     // Usage faults end like a bad input (2), not like a failed write (1).
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(EXIT_BAD_INPUT, parser.errorText());
@@ -136,7 +140,7 @@ int main(int argc, char *argv[])
     scheme.loadDocument(read.document);
     // An imported group has no positions of its own; laid out, it can be read.
     if (read.bods) {
-        Tenuro::Canvas::autoLayoutGraph(scheme, Tenuro::Canvas::layoutWidthFor(0));
+        Tenuro::Canvas::applyTidyLayout(scheme, Tenuro::Canvas::computeTidyLayout(scheme));
         for (const QString &line : Tenuro::Analysis::declaredIndirectLines(scheme, read.summary))
             printLine(stderr, line);
         printLine(stderr, read.summary.text());
@@ -145,6 +149,8 @@ int main(int argc, char *argv[])
         = parser.isSet(pngOption) || parser.isSet(pdfOption) || parser.isSet(rtfOption);
     if (scheme.nodes().empty() && drawn)
         return fail(EXIT_BAD_INPUT, QStringLiteral("Схема пуста."));
+    if (parser.isSet(tidyOption))
+        Tenuro::Canvas::applyTidyLayout(scheme, Tenuro::Canvas::computeTidyLayout(scheme));
 
     using namespace Tenuro::Export;
     int status = 0;
