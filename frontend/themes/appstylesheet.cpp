@@ -42,6 +42,10 @@ QString appStyleSheet(const AppTheme &t)
 
     // Stylesheet colours do not pass from a styled frame to its labels, so labels get theirs.
     s += QStringLiteral("QLabel { color: %1; }\n").arg(text);
+    // Message boxes are windows of their own: without a background of the theme's, its light
+    // text would stand on the system's light grey.
+    s += QStringLiteral("QMessageBox { background: %1; }\n")
+             .arg(qssColor(t.light ? QColor(Qt::white) : t.appBg0));
 
     // Header band: always on a coloured gradient, so its texts stay light.
     s += QStringLiteral("#headerBand QLabel { color: #ffffff; }\n");

@@ -70,8 +70,8 @@ int main(int argc, char *argv[])
                                              QStringLiteral("percent"));
     const QCommandLineOption versionOption(QStringLiteral("version"));
     const QCommandLineOption helpOption(QStringLiteral("help"));
-    parser.addOptions(
-        {sourceOption, targetOption, onlyPersonsOption, thresholdOption, versionOption, helpOption});
+    parser.addOptions({sourceOption, targetOption, onlyPersonsOption, thresholdOption,
+                       versionOption, helpOption});
     const bool parsed = parser.parse(QCoreApplication::arguments());
     if (parsed && parser.isSet(versionOption)) {
         printLine(stdout, QByteArrayLiteral("tenuro-analyze " TENURO_VERSION));

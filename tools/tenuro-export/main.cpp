@@ -11,8 +11,8 @@
 #include <analysis/declaredshares.h>
 #include <canvas/autolayout.h>
 #include <canvas/nodefontmetrics.h>
-#include <export/exportcore.h>
 #include <canvas/tidylayout.h>
+#include <export/exportcore.h>
 #include <export/exportfiles.h>
 #include <export/pdfreport.h>
 #include <export/rasterrender.h>
