@@ -459,28 +459,19 @@ QString Scheme::addEdge(Edge edge)
 
 const Node &Scheme::addNode(const Json &values)
 {
-    // The record may name an id that is taken: the loader's rule replaces that node.
-    const NodeId nextBefore = m_nextId;
-    Node n = nodeFromRecord(values, nullptr);
-    const int existing = indexOf(n.id);
-    if (existing < 0) {
-        const NodeId next = m_nextId;
-        m_nextId = nextBefore;
-        const SchemeBatch batch(*this);
-        m_nextId = std::max(next, m_nextId);
-        const NodeId id = n.id;
-        const int index = int(m_nodes.size());
-        record(NodeChange{index, std::nullopt, n, ALL_NODE_FIELDS});
-        insertNodeAt(index, std::move(n));
-        return *node(id);
-    }
-    const NodeId next = m_nextId;
-    m_nextId = nextBefore;
+    // Opened first, so the report's nextIdBefore is the id counter before the record took one.
     const SchemeBatch batch(*this);
-    m_nextId = std::max(next, m_nextId);
-    record(NodeChange{existing, m_nodes[size_t(existing)], n, ALL_NODE_FIELDS});
-    m_nodes[size_t(existing)] = std::move(n);
-    return m_nodes[size_t(existing)];
+    Node n = nodeFromRecord(values, nullptr);
+    // The record may name an id that is taken: the loader's rule replaces that node.
+    if (const int existing = indexOf(n.id); existing >= 0) {
+        record(NodeChange{existing, m_nodes[size_t(existing)], n, ALL_NODE_FIELDS});
+        m_nodes[size_t(existing)] = std::move(n);
+        return m_nodes[size_t(existing)];
+    }
+    const int index = int(m_nodes.size());
+    record(NodeChange{index, std::nullopt, n, ALL_NODE_FIELDS});
+    insertNodeAt(index, std::move(n));
+    return m_nodes.back();
 }
 
 const Edge &Scheme::addEdge(const Json &values)

@@ -47,6 +47,19 @@ QString describe(const SchemeChange &change)
     return QStringLiteral("reset");
 }
 
+// Hands every report to a history, as the editor does.
+class HistoryFeed final : public SchemeObserver
+{
+public:
+    explicit HistoryFeed(History &history)
+        : m_history(history)
+    {}
+    void schemeChanged(const SchemeChangeSet &changes) override { m_history.record(changes); }
+
+private:
+    History &m_history;
+};
+
 QString hex(int flags)
 {
     return QString::number(flags, 16);
@@ -236,14 +249,7 @@ void tst_SchemeChanges::historyFoldsAGroupAndSkipsRestores()
 {
     Scheme scheme;
     History history(scheme);
-    struct Feed final : SchemeObserver
-    {
-        History &history;
-        explicit Feed(History &h)
-            : history(h)
-        {}
-        void schemeChanged(const SchemeChangeSet &changes) override { history.record(changes); }
-    } feed(history);
+    HistoryFeed feed(history);
     scheme.addObserver(&feed);
     const NodeId id = scheme.addNode(defaultNode());
     QCOMPARE(history.undoCount(), 1);
@@ -285,14 +291,7 @@ void tst_SchemeChanges::historyOfManyEditsStaysSmall()
             {{"owner_id", i}, {"owned_id", i + 1}, {"pct", 10}, {"isOwner", true}});
     scheme.loadDocument(doc);
     History history(scheme);
-    struct Feed final : SchemeObserver
-    {
-        History &history;
-        explicit Feed(History &h)
-            : history(h)
-        {}
-        void schemeChanged(const SchemeChangeSet &changes) override { history.record(changes); }
-    } feed(history);
+    HistoryFeed feed(history);
     scheme.addObserver(&feed);
     for (int i = 0; i < 80; ++i) {
         Edge e = scheme.edges()[size_t(i)];
