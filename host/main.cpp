@@ -4,6 +4,7 @@
 #include "instanceguard.h"
 #include "settingslocation.h"
 
+#include "model/qttranslations.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     // The installed icon of the menu entry; a build folder has none, and the window then shows
     // the window system's default.
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tenuro")));
+    Tenuro::Model::installQtTranslations(application);
 
     // Again without the window system's own options, which QApplication has taken out.
     const CommandLine line

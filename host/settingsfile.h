@@ -30,7 +30,8 @@ SettingsRead readSettingsFile(const QString &path);
 // error, or an empty text.
 QString normaliseSettingsPayload(const QByteArray &payload, QByteArray *out);
 
-// Replaces the file with `bytes` atomically (temporary file + rename), permissions 0644.
+// Replaces the file with `bytes` atomically (temporary file + rename); a new file gets 0644, an
+// existing one keeps its permission bits.
 // Refuses a file that exists and is read-only. Returns the error, or an empty text.
 QString writeSettingsFile(const QString &path, const QByteArray &bytes);
 

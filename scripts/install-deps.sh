@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libxkbcommon-dev
+  qt6-translations-l10n
   nlohmann-json3-dev libbenchmark-dev libeigen3-dev libigraph-dev
   fonts-noto-core fonts-open-sans
   poppler-utils

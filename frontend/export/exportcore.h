@@ -25,6 +25,10 @@ inline const QString WRITE_FAILED_PREFIX = QStringLiteral("Не удалось �
 inline const QString PDF_FAILED_PREFIX = QStringLiteral("Ошибка при создании PDF: ");
 inline const QString SIGN_FAILED_PREFIX = QStringLiteral("Ошибка при создании документа: ");
 
+// Why the scheme's picture cannot be drawn at all (an extent beyond any raster, coordinates out of
+// range), or empty when it can.
+QString undrawableSchemeReason(const Model::Scheme &scheme);
+
 // The notice for a picture drawn smaller than asked to stay within the raster limits.
 QString reducedRasterNotice(QSize pixels);
 

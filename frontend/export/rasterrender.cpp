@@ -180,14 +180,31 @@ void setRasterTransform(QPainter &painter, QPointF origin, double scale)
 
 void drawGrid(QImage &raster, double scale, double w, double h, double step)
 {
-    if (step <= 0 || raster.isNull())
+    if (step <= 0 || scale <= 0 || raster.isNull())
         return;
+    const int width = raster.width();
+    const int height = raster.height();
+    const double period = step * scale; // pixels from one line to the next
+    if (!(period >= MIN_GRID_PERIOD)) {
+        // Lines closer than this merge into an even tint; drawn one by one, a picture reduced
+        // from a vast extent would take as many lines as the extent holds steps.
+        QColor tint = GRID_COLOR;
+        const double cover = std::min(1.0, 1 / step);
+        tint.setAlphaF(float(GRID_COLOR.alphaF() * (1 - (1 - cover) * (1 - cover))));
+        for (int y = 1; y < height; ++y)
+            std::memcpy(raster.scanLine(y), raster.constScanLine(0), size_t(width) * 4);
+        QPainter fill(&raster);
+        fill.fillRect(raster.rect(), tint);
+        return;
+    }
+    // Only the lines that fall on the raster: its sides bound the count, whatever the extent.
+    const auto lastLine = [&](double extent, int pixels) {
+        return qint64(std::floor(std::min(extent / step, double(pixels) / period)));
+    };
     // Every line runs across the whole raster, so one row holds all vertical lines and one
     // column all horizontal ones: a row is painted once and copied, and each raster row takes
     // the horizontal lines' coverage as one flat fill. Painting thousands of long antialiased
     // lines one by one costs seconds on a large scheme.
-    const int width = raster.width();
-    const int height = raster.height();
     QImage row = raster.copy(0, 0, width, 1);
     {
         QPainter p(&row);
@@ -195,16 +212,16 @@ void drawGrid(QImage &raster, double scale, double w, double h, double step)
         p.setPen(Qt::NoPen);
         p.setBrush(GRID_COLOR);
         // A line 1 unit wide at x + 0.5 covers x to x + 1.
-        for (qint64 k = 0; double(k) * step <= w; ++k)
-            p.drawRect(QRectF(double(k) * step * scale, -1, scale, 3));
+        for (qint64 k = 0, last = lastLine(w, width); k <= last; ++k)
+            p.drawRect(QRectF(double(k) * period, -1, scale, 3));
     }
     const qsizetype bytes = qsizetype(width) * 4;
     for (int y = 0; y < height; ++y)
         std::memcpy(raster.scanLine(y), row.constScanLine(0), size_t(bytes));
 
     QPainter p(&raster);
-    for (qint64 k = 0; double(k) * step <= h; ++k) {
-        const double y0 = double(k) * step * scale;
+    for (qint64 k = 0, last = lastLine(h, height); k <= last; ++k) {
+        const double y0 = double(k) * period;
         const double y1 = y0 + scale;
         for (int r = int(std::floor(y0)); r < std::min(double(height), std::ceil(y1)); ++r) {
             const double cover = std::min(y1, double(r + 1)) - std::max(y0, double(r));
@@ -232,6 +249,9 @@ std::optional<RenderResult> renderGraphCanvas(const Scheme &scheme, const Render
     result.region = region;
     result.scale = fittedRasterScale(region.width(), region.height(), askedScale);
     result.reduced = result.scale < askedScale;
+    // An extent beyond any raster (see undrawableSchemeReason) gives no picture.
+    if (!(result.scale >= MIN_RASTER_SCALE))
+        return result;
     result.image = makeCanvas(region.width(), region.height(), result.scale);
     if (result.image.isNull())
         return result;

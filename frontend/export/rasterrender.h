@@ -23,6 +23,11 @@ namespace Tenuro::Export {
 // that fits, so that a huge scheme neither exhausts the memory nor fails half-way.
 constexpr int MAX_RASTER_SIDE = 16384;
 constexpr qint64 MAX_RASTER_PIXELS = 100'000'000;
+// Below this many pixels per scheme unit a picture within the limits shows nothing a reader
+// could tell apart (a card a fortieth of a pixel wide): such an extent is not drawn at all.
+constexpr double MIN_RASTER_SCALE = 1e-4;
+// Grid lines closer than this many pixels are drawn as an even tint.
+constexpr double MIN_GRID_PERIOD = 2;
 
 // Render options; zero, empty and absent values take the defaults.
 struct RenderOptions
@@ -67,7 +72,7 @@ void setRasterTransform(QPainter &painter, QPointF origin, double scale);
 void drawGrid(QImage &raster, double scale, double w, double h, double step);
 
 // The whole scheme on a raster; nothing when it has no nodes. Reads the scheme only. A null
-// image in the result means the raster could not be allocated.
+// image in the result means the raster could not be allocated or the extent cannot be drawn.
 std::optional<RenderResult> renderGraphCanvas(const Model::Scheme &scheme,
                                               const RenderOptions &options = {});
 

@@ -51,7 +51,8 @@ void ExportCommands::savePNG()
         return;
     }
     if (raster->image.isNull()) {
-        fail(Export::NO_PICTURE_TEXT);
+        const QString reason = Export::undrawableSchemeReason(m_window.session().scheme());
+        fail(reason.isEmpty() ? Export::NO_PICTURE_TEXT : reason);
         return;
     }
     if (raster->reduced)
@@ -60,10 +61,10 @@ void ExportCommands::savePNG()
     runInBackground(
         this, [image] { return Export::encodePng(image); },
         [this](const QByteArray &png) {
-            // No picture, no file and no message.
             if (png.isEmpty()) {
-                qCCritical(lcExport) << "PNG encoding produced no image";
-                finish();
+                const QString error = QStringLiteral("не удалось закодировать PNG");
+                qCCritical(lcExport).noquote() << "PNG export failed:" << error;
+                fail(Export::WRITE_FAILED_PREFIX + error);
                 return;
             }
             offer(png, QStringLiteral("tenuro-graph.png"), QStringLiteral("image/png"),
@@ -75,6 +76,11 @@ void ExportCommands::savePDF()
 {
     if (m_window.session().scheme().nodes().empty()) {
         fail(QStringLiteral("Сначала создайте схему."));
+        return;
+    }
+    if (const QString reason = Export::undrawableSchemeReason(m_window.session().scheme());
+        !reason.isEmpty()) {
+        fail(reason);
         return;
     }
     m_window.showNotice(QStringLiteral("Готовлю PDF..."));
@@ -177,7 +183,9 @@ void ExportCommands::buildSignDocument(const QString &company, const QString &di
                 self->m_window.session().scheme(),
                 Export::signRenderOptions(self->m_window.session().scheme()));
             if (!raster || raster->image.isNull()) {
-                self->fail(Export::NO_PICTURE_TEXT);
+                const QString reason
+                    = Export::undrawableSchemeReason(self->m_window.session().scheme());
+                self->fail(reason.isEmpty() ? Export::NO_PICTURE_TEXT : reason);
                 return;
             }
             if (raster->reduced) {

@@ -42,10 +42,20 @@ QString appStyleSheet(const AppTheme &t)
 
     // Stylesheet colours do not pass from a styled frame to its labels, so labels get theirs.
     s += QStringLiteral("QLabel { color: %1; }\n").arg(text);
-    // Message boxes are windows of their own: without a background of the theme's, its light
-    // text would stand on the system's light grey.
-    s += QStringLiteral("QMessageBox { background: %1; }\n")
-             .arg(qssColor(t.light ? QColor(Qt::white) : t.appBg0));
+    // Message boxes and Qt's file chooser (where the desktop offers none of its own) are windows
+    // of their own: without a background of the theme's, its light text would stand on the
+    // system's light grey. The chooser's lists and headers follow, with a selection whose text
+    // stays dark on the dark themes' light accents.
+    const QString dialogBg = qssColor(t.light ? QColor(Qt::white) : t.appBg0);
+    s += QStringLiteral("QMessageBox, QFileDialog { background: %1; }\n").arg(dialogBg);
+    s += QStringLiteral("QFileDialog QAbstractItemView { background: %1; color: %2;"
+                        " selection-background-color: %3; selection-color: %4;"
+                        " border: 1px solid %5; }\n")
+             .arg(dialogBg, text, accent,
+                  t.light ? QStringLiteral("#ffffff") : QStringLiteral("#0f172a"), border);
+    s += QStringLiteral("QFileDialog QHeaderView::section { background: %1; color: %2;"
+                        " border: none; border-bottom: 1px solid %3; padding: 4px 8px; }\n")
+             .arg(dialogBg, text, border);
 
     // Header band: always on a coloured gradient, so its texts stay light.
     s += QStringLiteral("#headerBand QLabel { color: #ffffff; }\n");

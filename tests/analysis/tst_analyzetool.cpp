@@ -42,6 +42,7 @@ class tst_AnalyzeTool : public QObject
 private slots:
     void demoReport();
     void conflictsAndRisks();
+    void unknownIds_data();
     void unknownIds();
     void optionsInAnyOrder();
     void explainedAndThreshold_data();
@@ -49,6 +50,7 @@ private slots:
     void bodsInput();
     void refusals_data();
     void refusals();
+    void helpInRussian();
 };
 
 void tst_AnalyzeTool::demoReport()
@@ -110,27 +112,33 @@ void tst_AnalyzeTool::conflictsAndRisks()
                             "долей). Пример: ООО Север → ООО Юг → ООО Север."));
 }
 
+void tst_AnalyzeTool::unknownIds_data()
+{
+    QTest::addColumn<QStringList>("ids"); // --source, --target; empty when not given
+    QTest::addColumn<QString>("err");
+    QTest::newRow("source") << QStringList{QStringLiteral("99"), QStringLiteral("4")}
+                            << QStringLiteral("В схеме нет узла с номером: 99\n");
+    QTest::newRow("target") << QStringList{QStringLiteral("1"), QStringLiteral("42")}
+                            << QStringLiteral("В схеме нет узла с номером: 42\n");
+    QTest::newRow("both, named in order") << QStringList{QStringLiteral("99"), QStringLiteral("42")}
+                                          << QStringLiteral("В схеме нет узла с номером: 99, 42\n");
+    QTest::newRow("target alone") << QStringList{QString(), QStringLiteral("0")}
+                                  << QStringLiteral("В схеме нет узла с номером: 0\n");
+}
+
+// An id that names no node is a mistake of the call, not a share of 0 %.
 void tst_AnalyzeTool::unknownIds()
 {
-    const Run run
-        = analyze({fixture("conflicts.json"), QStringLiteral("--source"), QStringLiteral("99"),
-                   QStringLiteral("--target"), QStringLiteral("4")});
-    QCOMPARE(run.exitCode, 0);
-    QJsonObject report = QJsonDocument::fromJson(run.out).object();
-    QCOMPARE(report.value(QStringLiteral("source")).toInt(), 99);
-    QCOMPARE(report.value(QStringLiteral("sourceName")).toString(), QStringLiteral("Неизвестно"));
-    QCOMPARE(report.value(QStringLiteral("pct")).toDouble(), 0.0);
-    QCOMPARE(report.value(QStringLiteral("chains")).toArray().size(), 0);
-    QCOMPARE(report.value(QStringLiteral("holders")).toArray().size(), 3);
-
-    const Run noTarget
-        = analyze({fixture("conflicts.json"), QStringLiteral("--source"), QStringLiteral("1"),
-                   QStringLiteral("--target"), QStringLiteral("42")});
-    QCOMPARE(noTarget.exitCode, 0);
-    report = QJsonDocument::fromJson(noTarget.out).object();
-    QCOMPARE(report.value(QStringLiteral("targetName")).toString(), QStringLiteral("Неизвестно"));
-    QCOMPARE(report.value(QStringLiteral("holders")).toArray().size(), 0);
-    QCOMPARE(report.value(QStringLiteral("chains")).toArray().size(), 0);
+    QFETCH(QStringList, ids);
+    QFETCH(QString, err);
+    QStringList args{fixture("conflicts.json")};
+    if (!ids[0].isEmpty())
+        args << QStringLiteral("--source") << ids[0];
+    args << QStringLiteral("--target") << ids[1];
+    const Run run = analyze(args);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, err);
 }
 
 void tst_AnalyzeTool::optionsInAnyOrder()
@@ -236,24 +244,30 @@ void tst_AnalyzeTool::refusals_data()
     QTest::newRow("object that is no scheme")
         << QStringList{fixture("not_a_scheme.json")}
         << load + QStringLiteral("в объекте нет полей «nodes» и «edges»");
-    QTest::newRow("no file") << QStringList{} << QStringLiteral("usage: tenuro-analyze");
+    QTest::newRow("list that is no scheme")
+        << QStringList{fixture("list.json")}
+        << load + QStringLiteral("в файле список, но не список утверждений BODS");
+    QTest::newRow("number that is no scheme")
+        << QStringList{fixture("number.json")}
+        << load + QStringLiteral("в файле не объект схемы, а отдельное значение");
+    QTest::newRow("no file") << QStringList{} << QStringLiteral("Использование: tenuro-analyze");
     QTest::newRow("id that is no number")
         << QStringList{fixture("demo.json"), QStringLiteral("--source"), QStringLiteral("x")}
-        << QStringLiteral("usage: tenuro-analyze");
+        << QStringLiteral("Использование: tenuro-analyze");
     QTest::newRow("id missing") << QStringList{fixture("demo.json"), QStringLiteral("--target")}
-                                << QStringLiteral("usage: tenuro-analyze");
+                                << QStringLiteral("Использование: tenuro-analyze");
     QTest::newRow("threshold that is no number")
         << QStringList{fixture("demo.json"), QStringLiteral("--threshold"), QStringLiteral("x")}
-        << QStringLiteral("usage: tenuro-analyze");
+        << QStringLiteral("Использование: tenuro-analyze");
     QTest::newRow("threshold above 100")
         << QStringList{fixture("demo.json"), QStringLiteral("--threshold"), QStringLiteral("120")}
-        << QStringLiteral("usage: tenuro-analyze");
+        << QStringLiteral("Использование: tenuro-analyze");
     QTest::newRow("unknown option") << QStringList{fixture("demo.json"), QStringLiteral("--fast")}
-                                    << QStringLiteral("usage: tenuro-analyze");
+                                    << QStringLiteral("Использование: tenuro-analyze");
     QTest::newRow("two files") << QStringList{fixture("demo.json"), fixture("demo.json")}
-                               << QStringLiteral("usage: tenuro-analyze");
+                               << QStringLiteral("Использование: tenuro-analyze");
     QTest::newRow("double dash") << QStringList{QStringLiteral("--"), fixture("demo.json")}
-                                 << QStringLiteral("usage: tenuro-analyze");
+                                 << QStringLiteral("Использование: tenuro-analyze");
 }
 
 void tst_AnalyzeTool::refusals()
@@ -264,6 +278,19 @@ void tst_AnalyzeTool::refusals()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+}
+
+void tst_AnalyzeTool::helpInRussian()
+{
+    const Run run = analyze({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    const QString help = QString::fromUtf8(run.out);
+    QVERIFY2(help.startsWith(QStringLiteral("Использование: tenuro-analyze СХЕМА.json")),
+             qPrintable(help));
+    for (const char *line : {"--source НОМЕР", "--threshold ПРОЦЕНТ", "--only-persons"})
+        QVERIFY2(help.contains(QString::fromUtf8(line)), line);
+    QVERIFY(help.contains(QStringLiteral("Коды завершения")));
 }
 
 QTEST_GUILESS_MAIN(tst_AnalyzeTool)

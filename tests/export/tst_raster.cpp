@@ -82,6 +82,10 @@ private slots:
     void eioOnlyLabel();
     void labelsAboveNodes();
     void oversizedSchemeIsReduced();
+    void gridOfAVastExtent_data();
+    void gridOfAVastExtent();
+    void undrawableExtent_data();
+    void undrawableExtent();
     void emptyScheme();
 };
 
@@ -291,6 +295,56 @@ void tst_Raster::oversizedSchemeIsReduced()
     // Both cards are on it.
     QVERIFY(pixelAt(*r, QPointF(114, 100)) != QColor(Qt::white));
     QVERIFY(pixelAt(*r, QPointF(60114, 9100)) != QColor(Qt::white));
+}
+
+void tst_Raster::gridOfAVastExtent_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("extent"); // units across, both ways
+    QTest::newRow("lines a pixel apart") << 0.125 << 1600.0;
+    QTest::newRow("a hundred million steps") << 1e-6 << 8e8;
+    QTest::newRow("more steps than a counter holds") << 1e-290 << 1e292;
+}
+
+// The raster's size, not the extent, bounds the work: a reduced picture of a vast extent is an
+// even tint where the lines would merge.
+void tst_Raster::gridOfAVastExtent()
+{
+    QFETCH(double, scale);
+    QFETCH(double, extent);
+    QImage raster(200, 100, QImage::Format_ARGB32_Premultiplied);
+    raster.fill(Qt::white);
+    Export::drawGrid(raster, scale, extent, extent, 8);
+    const QColor tint = raster.pixelColor(0, 0);
+    QVERIFY(tint != QColor(Qt::white));
+    QVERIFY(tint.blue() == 255 && tint.red() < 255);
+    for (const QPoint p : {QPoint(199, 99), QPoint(57, 33), QPoint(120, 0)})
+        QCOMPARE(raster.pixelColor(p), tint);
+}
+
+void tst_Raster::undrawableExtent_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("a million units") << 1e6 << true;
+    QTest::newRow("a hundred billion") << 1e11 << false;
+    QTest::newRow("beyond the numbers") << 1.7e308 << false;
+}
+
+void tst_Raster::undrawableExtent()
+{
+    QFETCH(double, x);
+    QFETCH(bool, drawn);
+    TestScheme t;
+    t.node(1, x, 0);
+    t.node(2, -x, 0);
+    const auto r = Export::renderGraphCanvas(t.scheme, Export::exportRenderOptions());
+    QVERIFY(r);
+    QCOMPARE(!r->image.isNull(), drawn);
+    if (drawn) {
+        QVERIFY(r->reduced);
+        QVERIFY(r->image.width() <= Export::MAX_RASTER_SIDE);
+    }
 }
 
 void tst_Raster::emptyScheme()

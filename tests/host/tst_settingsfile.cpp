@@ -3,12 +3,17 @@
 
 #include "model/jsonwriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Tenuro::Host;
 
@@ -48,6 +53,9 @@ private slots:
     void invalidUtf8IsEscapedAsReplacement();
     void payloadThatIsNotJsonIsRefused();
     void readOnlyFileIsLeftAlone();
+    void saveKeepsTheFilesMode_data();
+    void saveKeepsTheFilesMode();
+    void saveThroughLinks();
     void folderThatCannotHoldTheFile();
     void savesReachTheFileInOrder();
     void browserOpensOnlyWebAddresses_data();
@@ -104,6 +112,53 @@ void tst_SettingsFile::readOnlyFileIsLeftAlone()
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QVERIFY(!writeSettingsFile(path, "{\"new\": true}").isEmpty());
     QCOMPARE(contents(path), QByteArray("{\"old\": true}"));
+}
+
+void tst_SettingsFile::saveKeepsTheFilesMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("private 0600") << 0600;
+    QTest::newRow("group may read 0640") << 0640;
+    QTest::newRow("shared 0664") << 0664;
+}
+
+// The owner closed the file to others: a save through the host must not open it again.
+void tst_SettingsFile::saveKeepsTheFilesMode()
+{
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(SETTINGS_FILE_NAME);
+    QCOMPARE(readSettingsFile(path).error, QString());
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    App app(dir.path());
+    QObject context;
+    std::optional<QString> answer;
+    app.SaveSettings(QByteArrayLiteral("{\"theme\":\"paper\"}"), &context,
+                     [&](const QString &error) { answer = error; });
+    QTRY_VERIFY(answer);
+    QCOMPARE(*answer, QString());
+    QCOMPARE(contents(path), QByteArray("{\n  \"theme\": \"paper\"\n}"));
+    QCOMPARE(modeOf(path), mode_t(mode));
+}
+
+// A settings file kept elsewhere through a symbolic link, or under a second name, stays so.
+void tst_SettingsFile::saveThroughLinks()
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("kept/settings.json"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kept")));
+    QCOMPARE(writeSettingsFile(real, "{}"), QString());
+    const QString link = dir.filePath(SETTINGS_FILE_NAME);
+    QVERIFY(QFile::link(real, link));
+    QCOMPARE(writeSettingsFile(link, "{\"a\": 1}"), QString());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contents(real), QByteArray("{\"a\": 1}"));
+
+    const QString second = dir.filePath(QStringLiteral("second-name.json"));
+    QCOMPARE(::link(QFile::encodeName(real).constData(), QFile::encodeName(second).constData()), 0);
+    QCOMPARE(writeSettingsFile(link, "{\"a\": 2}"), QString());
+    QCOMPARE(contents(second), QByteArray("{\"a\": 2}"));
 }
 
 void tst_SettingsFile::folderThatCannotHoldTheFile()

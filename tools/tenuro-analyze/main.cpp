@@ -13,6 +13,8 @@
 #include <model/scheme.h>
 #include <model/schemefile.h>
 
+#include <toolio.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -22,27 +24,29 @@
 
 namespace {
 
-constexpr int EXIT_BAD_INPUT = 2;
+using Tenuro::Tools::EXIT_BAD_INPUT;
+
+const QString USAGE
+    = QStringLiteral("Использование: tenuro-analyze СХЕМА.json [--source НОМЕР] [--target НОМЕР] "
+                     "[--only-persons] [--threshold ПРОЦЕНТ]");
+
+int usage()
+{
+    Tenuro::Tools::printLine(stderr, USAGE);
+    return EXIT_BAD_INPUT;
+}
+
+int loadFailure(const QString &reason)
+{
+    Tenuro::Tools::printLine(stderr, QStringLiteral("Ошибка при загрузке схемы: %1").arg(reason));
+    return EXIT_BAD_INPUT;
+}
 
 void printLine(FILE *stream, const QByteArray &utf8)
 {
     std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
-}
-
-int usage()
-{
-    printLine(stderr,
-              QByteArrayLiteral("usage: tenuro-analyze SCHEME.json [--source ID] [--target ID] "
-                                "[--only-persons] [--threshold PCT]"));
-    return EXIT_BAD_INPUT;
-}
-
-int loadFailure(const QString &reason)
-{
-    printLine(stderr, QStringLiteral("Ошибка при загрузке схемы: %1").arg(reason).toUtf8());
-    return EXIT_BAD_INPUT;
 }
 
 std::optional<Tenuro::Model::NodeId> parseId(const QString &text)
@@ -58,28 +62,44 @@ std::optional<Tenuro::Model::NodeId> parseId(const QString &text)
 
 int main(int argc, char *argv[])
 {
+    Tenuro::Tools::keepQtNotesOffErrorOutput();
     QCoreApplication app(argc, argv);
 
     QCommandLineParser parser;
-    const QCommandLineOption sourceOption(QStringLiteral("source"), QString(),
-                                          QStringLiteral("id"));
-    const QCommandLineOption targetOption(QStringLiteral("target"), QString(),
-                                          QStringLiteral("id"));
-    const QCommandLineOption onlyPersonsOption(QStringLiteral("only-persons"));
-    const QCommandLineOption thresholdOption(QStringLiteral("threshold"), QString(),
-                                             QStringLiteral("percent"));
-    const QCommandLineOption versionOption(QStringLiteral("version"));
-    const QCommandLineOption helpOption(QStringLiteral("help"));
-    parser.addOptions({sourceOption, targetOption, onlyPersonsOption, thresholdOption,
-                       versionOption, helpOption});
+    const QCommandLineOption sourceOption(QStringLiteral("source"),
+                                          QStringLiteral("источник: чья доля в цели считается"),
+                                          QStringLiteral("НОМЕР"));
+    const QCommandLineOption targetOption(QStringLiteral("target"),
+                                          QStringLiteral("цель: чьи владельцы перечисляются"),
+                                          QStringLiteral("НОМЕР"));
+    const QCommandLineOption onlyPersonsOption(
+        QStringLiteral("only-persons"), QStringLiteral("в списке владельцев только физлица"));
+    const QCommandLineOption thresholdOption(
+        QStringLiteral("threshold"),
+        QStringLiteral("порог бенефициарного владения, от 0 до 100 (по умолчанию 25)"),
+        QStringLiteral("ПРОЦЕНТ"));
+    const QCommandLineOption versionOption(QStringLiteral("version"),
+                                           QStringLiteral("версия программы"));
+    const QCommandLineOption helpOption(QStringLiteral("help"), QStringLiteral("эта справка"));
+    const QList<QCommandLineOption> options{sourceOption,    targetOption, onlyPersonsOption,
+                                            thresholdOption, helpOption,   versionOption};
+    parser.addOptions(options);
     const bool parsed = parser.parse(QCoreApplication::arguments());
     if (parsed && parser.isSet(versionOption)) {
         printLine(stdout, QByteArrayLiteral("tenuro-analyze " TENURO_VERSION));
         return 0;
     }
     if (parsed && parser.isSet(helpOption)) {
-        printLine(stdout, QByteArrayLiteral("usage: tenuro-analyze SCHEME.json [--source ID] "
-                                            "[--target ID] [--only-persons]"));
+        Tenuro::Tools::printLine(
+            stdout,
+            Tenuro::Tools::helpText(
+                USAGE,
+                QStringLiteral("Открывает файл схемы (или файл BODS), как его открывает программа, "
+                               "и печатает одним объектом JSON\nрасчёт долей с цепочками и "
+                               "бенефициарами цели, конфликты прямых долей и проверки рисков."),
+                options,
+                QStringLiteral("Коды завершения: 0 — отчёт напечатан; 2 — неверный вызов, файл "
+                               "не открыт или не схема,\nнет узла с указанным номером.")));
         return 0;
     }
     if (!parsed || parser.positionalArguments().size() != 1)
@@ -123,6 +143,16 @@ int main(int argc, char *argv[])
         for (const QString &line : Tenuro::Analysis::declaredIndirectLines(scheme, read.summary))
             printLine(stderr, line.toUtf8());
         printLine(stderr, read.summary.text().toUtf8());
+    }
+    QStringList missing;
+    for (const std::optional<Tenuro::Model::NodeId> &id : {request.source, request.target}) {
+        if (id && !scheme.contains(*id))
+            missing << QString::number(*id);
+    }
+    if (!missing.isEmpty()) {
+        Tenuro::Tools::printLine(stderr, QStringLiteral("В схеме нет узла с номером: ")
+                                             + missing.join(QStringLiteral(", ")));
+        return EXIT_BAD_INPUT;
     }
     const std::string out
         = Tenuro::Model::writeCompactJson(Tenuro::Analysis::analyzeReport(scheme, request));

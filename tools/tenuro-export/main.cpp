@@ -2,6 +2,11 @@
 //               [--scheme FILE] [--source ID] [--target ID]
 //               [--company TEXT] [--director TEXT] [--date TEXT]
 //
+// At least one output; "-" writes it to the standard output. Exit status 0 when everything was
+// written, 1 when a document could not be made or written, 2 for a usage fault, a refused input
+// (not a scheme, unknown node ids, an extent that cannot be drawn) or a refused output (a folder,
+// a device, a pipe, the input itself), checked before anything is written.
+//
 // Writes the documents of the header's "PNG", "PDF" and "Структура на подпись" commands from a
 // scheme file, with the same code, for scripts and batch reports; also the scheme itself, as a
 // scheme file or as BODS 0.4. The input may be a BODS file; what its import left out is told on
@@ -22,26 +27,21 @@
 #include <model/schemefile.h>
 #include <model/values.h>
 
+#include <model/qttranslations.h>
+#include <toolio.h>
+
 #include <QCommandLineParser>
 #include <QDate>
 #include <QFile>
 #include <QGuiApplication>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
 
-constexpr int EXIT_WRITE_FAILED = 1;
-constexpr int EXIT_BAD_INPUT = 2;
-
-void printLine(FILE *stream, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
+using Tenuro::Tools::EXIT_BAD_INPUT;
+using Tenuro::Tools::EXIT_WRITE_FAILED;
+using Tenuro::Tools::printLine;
 
 int fail(int code, const QString &text)
 {
@@ -63,57 +63,93 @@ int main(int argc, char *argv[])
     // Fonts and rasters need a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Tenuro::Tools::keepQtNotesOffErrorOutput();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tenuro-export"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TENURO_VERSION));
+    Tenuro::Model::installQtTranslations(app);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Writes the scheme's PNG picture, PDF report and RTF signature document."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("scheme"), QStringLiteral("Scheme file (JSON)."));
-    const QCommandLineOption pngOption(QStringLiteral("png"), QStringLiteral("PNG picture."),
-                                       QStringLiteral("file"));
-    const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("PDF report."),
-                                       QStringLiteral("file"));
+    const QCommandLineOption pngOption(QStringLiteral("png"), QStringLiteral("рисунок схемы PNG"),
+                                       QStringLiteral("ФАЙЛ"));
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"),
+                                       QStringLiteral("отчёт о структуре владения PDF"),
+                                       QStringLiteral("ФАЙЛ"));
     const QCommandLineOption rtfOption(
-        QStringLiteral("rtf"), QStringLiteral("RTF signature document."), QStringLiteral("file"));
+        QStringLiteral("rtf"), QStringLiteral("документ на подпись RTF"), QStringLiteral("ФАЙЛ"));
     const QCommandLineOption sourceOption(QStringLiteral("source"),
-                                          QStringLiteral("Source node id for the chains."),
-                                          QStringLiteral("id"));
+                                          QStringLiteral("источник для цепочек отчёта"),
+                                          QStringLiteral("НОМЕР"));
     const QCommandLineOption targetOption(QStringLiteral("target"),
-                                          QStringLiteral("Target node id for the chains."),
-                                          QStringLiteral("id"));
+                                          QStringLiteral("цель для цепочек отчёта и документа"),
+                                          QStringLiteral("НОМЕР"));
     const QCommandLineOption companyOption(QStringLiteral("company"),
-                                           QStringLiteral("Company in the document's title."),
-                                           QStringLiteral("text"));
-    const QCommandLineOption directorOption(
-        QStringLiteral("director"), QStringLiteral("Director's name."), QStringLiteral("text"));
-    const QCommandLineOption dateOption(
-        QStringLiteral("date"), QStringLiteral("Date (default: today)."), QStringLiteral("text"));
+                                           QStringLiteral("компания в заголовке документа"),
+                                           QStringLiteral("ТЕКСТ"));
+    const QCommandLineOption directorOption(QStringLiteral("director"),
+                                            QStringLiteral("ФИО генерального директора"),
+                                            QStringLiteral("ТЕКСТ"));
+    const QCommandLineOption dateOption(QStringLiteral("date"),
+                                        QStringLiteral("дата документа (по умолчанию сегодня)"),
+                                        QStringLiteral("ТЕКСТ"));
     const QCommandLineOption bodsOption(QStringLiteral("bods"),
-                                        QStringLiteral("The scheme as BODS 0.4 statements."),
-                                        QStringLiteral("file"));
-    const QCommandLineOption schemeOption(QStringLiteral("scheme"),
-                                          QStringLiteral("The scheme file (JSON)."),
-                                          QStringLiteral("file"));
+                                        QStringLiteral("схема как утверждения BODS 0.4"),
+                                        QStringLiteral("ФАЙЛ"));
+    const QCommandLineOption schemeOption(
+        QStringLiteral("scheme"), QStringLiteral("файл схемы (JSON)"), QStringLiteral("ФАЙЛ"));
     const QCommandLineOption tidyOption(
         QStringLiteral("tidy"),
-        QStringLiteral("Lay the scheme out by ownership levels first (as \"Упорядочить\")."));
-    parser.addOptions({pngOption, pdfOption, rtfOption, bodsOption, schemeOption, sourceOption,
-                       targetOption, companyOption, directorOption, dateOption, tidyOption});
+        QStringLiteral("сначала расставить схему по уровням владения (как «Упорядочить»)"));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("эта справка"));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("версия программы"));
+    const QList<QCommandLineOption> options{
+        pngOption,    pdfOption,    rtfOption,     schemeOption,   bodsOption,
+        sourceOption, targetOption, companyOption, directorOption, dateOption,
+        tidyOption,   helpOption,   versionOption};
+    parser.addOptions(options);
+    const QString usage
+        = QStringLiteral("Использование: tenuro-export СХЕМА.json ВЫВОД... [параметры]");
     // Usage faults end like a bad input (2), not like a failed write (1).
     if (!parser.parse(QCoreApplication::arguments()))
-        return fail(EXIT_BAD_INPUT, parser.errorText());
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+        return fail(EXIT_BAD_INPUT, parser.errorText() + QLatin1Char('\n') + usage);
+    if (parser.isSet(helpOption)) {
+        printLine(
+            stdout,
+            Tenuro::Tools::helpText(
+                usage,
+                QStringLiteral(
+                    "Пишет документы команд «PNG», «PDF» и «Структура на подпись» по файлу "
+                    "схемы или файлу BODS,\nа также саму схему (JSON) или её утверждения BODS "
+                    "0.4. Нужен хотя бы один вывод;\n«-» вместо файла — стандартный вывод."),
+                options,
+                QStringLiteral("Коды завершения: 0 — всё записано; 1 — документ не удалось "
+                               "сделать или записать;\n2 — неверный вызов, входной файл или "
+                               "вывод отклонены.")));
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        printLine(stdout, QStringLiteral("tenuro-export " TENURO_VERSION));
+        return 0;
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
-        return fail(EXIT_BAD_INPUT, parser.helpText());
+        return fail(EXIT_BAD_INPUT, positional.isEmpty()
+                                        ? QStringLiteral("Не указан файл схемы.\n") + usage
+                                        : QStringLiteral("Файл схемы должен быть один.\n") + usage);
+    QList<Tenuro::Tools::OutputRequest> outputs;
+    for (const QCommandLineOption *option :
+         {&pngOption, &pdfOption, &rtfOption, &schemeOption, &bodsOption}) {
+        for (const QString &path : parser.values(*option))
+            outputs.append({QStringLiteral("--") + option->names().first(), path});
+    }
+    if (outputs.isEmpty())
+        return fail(EXIT_BAD_INPUT,
+                    QStringLiteral("Не указан ни один вывод (--png, --pdf, --rtf, --scheme, "
+                                   "--bods).\n")
+                        + usage);
     Tenuro::Analysis::CalculationRequest request;
     for (const auto &[option, slot] :
          {std::pair{&sourceOption, &request.source}, std::pair{&targetOption, &request.target}}) {
@@ -124,6 +160,9 @@ int main(int argc, char *argv[])
             return fail(EXIT_BAD_INPUT,
                         QStringLiteral("Неверный номер узла: ") + parser.value(*option));
     }
+    if (const QString refusal = Tenuro::Tools::refuseOutputs(outputs, positional.first());
+        !refusal.isEmpty())
+        return fail(EXIT_BAD_INPUT, QStringLiteral("Вывод отклонён: ") + refusal);
 
     QFile file(positional.first());
     if (!file.open(QIODevice::ReadOnly))
@@ -145,17 +184,30 @@ int main(int argc, char *argv[])
             printLine(stderr, line);
         printLine(stderr, read.summary.text());
     }
+    QStringList missing;
+    for (const std::optional<Tenuro::Model::NodeId> &id : {request.source, request.target}) {
+        if (id && !scheme.contains(*id))
+            missing << QString::number(*id);
+    }
+    if (!missing.isEmpty())
+        return fail(EXIT_BAD_INPUT, QStringLiteral("В схеме нет узла с номером: ")
+                                        + missing.join(QStringLiteral(", ")));
     const bool drawn
         = parser.isSet(pngOption) || parser.isSet(pdfOption) || parser.isSet(rtfOption);
     if (scheme.nodes().empty() && drawn)
         return fail(EXIT_BAD_INPUT, QStringLiteral("Схема пуста."));
     if (parser.isSet(tidyOption))
         Tenuro::Canvas::applyTidyLayout(scheme, Tenuro::Canvas::computeTidyLayout(scheme));
+    if (drawn) {
+        if (const QString reason = Tenuro::Export::undrawableSchemeReason(scheme);
+            !reason.isEmpty())
+            return fail(EXIT_BAD_INPUT, reason);
+    }
 
     using namespace Tenuro::Export;
     int status = 0;
     const auto write = [&](const QString &path, const QByteArray &data, const QString &prefix) {
-        const QString error = writeExportFile(path, data);
+        const QString error = Tenuro::Tools::writeOutput(path, data);
         if (!error.isEmpty()) {
             printLine(stderr, prefix + error);
             status = EXIT_WRITE_FAILED;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+namespace Tenuro::Model {
+
+// What writing to a path would touch, found without opening it (opening a named pipe blocks).
+struct OutputFile
+{
+    QString path;         // the file written: the final target when `path` names a symbolic link
+    bool exists = false;  // a regular file is there already
+    bool inPlace = false; // it has other names (hard links): its content is rewritten in place
+    QFileDevice::Permissions permissions; // of the existing file
+    QString refusal; // why nothing may be written there (a folder, a device, a pipe), or empty
+};
+
+// Follows symbolic links to the file that a write to `path` would change and tells what it is.
+OutputFile inspectOutputFile(const QString &path);
+
+// Whether both paths name one existing file, through links of either kind.
+bool isSameFile(const QString &a, const QString &b);
+
+} // namespace Tenuro::Model
