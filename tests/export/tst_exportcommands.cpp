@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Tenuro;
 
 namespace {
@@ -53,6 +55,10 @@ private slots:
     void windowClosedDuringExport_data();
     void windowClosedDuringExport();
     void canvasAndExportFrameTheSameBox();
+    void chosenOutputsKeptSafe_data();
+    void chosenOutputsKeptSafe();
+    void undrawableExtentIsRefused_data();
+    void undrawableExtentIsRefused();
 
 private:
     void loadDemo();
@@ -378,6 +384,93 @@ void tst_ExportCommands::canvasAndExportFrameTheSameBox()
     QVERIFY(region);
     QTRY_VERIFY(canvas->bbox());
     QCOMPARE(*region, canvas->bbox()->adjusted(-pad, -pad, pad, pad));
+}
+
+void tst_ExportCommands::chosenOutputsKeptSafe_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // empty: written
+    QTest::newRow("named pipe") << "pipe"
+                                << s("Не удалось сохранить файл: «PATH» — не обычный файл "
+                                     "(устройство, канал или сокет)");
+    QTest::newRow("folder") << "folder"
+                            << s("Не удалось сохранить файл: «PATH» — папка, а не файл");
+    QTest::newRow("symbolic link") << "link" << QString();
+    QTest::newRow("private file") << "private" << QString();
+}
+
+// Whatever the save chooser returns, the window writes only where a file may be replaced.
+void tst_ExportCommands::chosenOutputsKeptSafe()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    loadDemo();
+    const QString path = m_dir->filePath(QStringLiteral("chosen.png"));
+    const QString target = m_dir->filePath(QStringLiteral("kept/picture.png"));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("chosen.png")));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("kept")));
+        QVERIFY(QFile::link(target, path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    m_window->exports().setSaveChooser(
+        [path](const QString &, const QString &, const Shell::ExportCommands::PathAnswer &answer) {
+            answer(path);
+        });
+    QSignalSpy finished(&m_window->exports(), &Shell::ExportCommands::finished);
+    click("pngButton");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    struct stat st = {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    if (!message.isEmpty()) {
+        QTRY_VERIFY(messageBox());
+        QCOMPARE(messageBox()->text(), message.replace(QStringLiteral("PATH"), path));
+        QVERIFY(kind == QLatin1String("pipe") ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+        return;
+    }
+    QCOMPARE(finished.first().at(1).toString(), QString());
+    if (kind == QLatin1String("link")) {
+        QVERIFY(S_ISLNK(st.st_mode));
+        QVERIFY(!QImage(target).isNull());
+    } else {
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+        QVERIFY(!QImage(path).isNull());
+    }
+}
+
+void tst_ExportCommands::undrawableExtentIsRefused_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("PNG") << "pngButton";
+    QTest::newRow("PDF") << "pdfButton";
+}
+
+// Two cards a hundred billion units apart: no picture could show them, and saying so beats
+// drawing for ever or offering a blank strip.
+void tst_ExportCommands::undrawableExtentIsRefused()
+{
+    QFETCH(QString, button);
+    m_window->session().load(
+        Model::Json{
+            {"nextId", 3},
+            {"nodes",
+             Model::Json::array({Model::Json{{"id", 1}, {"name", "A"}},
+                                 Model::Json{{"id", 2}, {"name", "B"}, {"x", 1e11}, {"y", 300}}})},
+            {"edges", Model::Json::array()}},
+        true);
+    click(button.toLatin1().constData());
+    QTRY_VERIFY(messageBox());
+    QVERIFY2(messageBox()->text().startsWith(s("Схему нельзя нарисовать: она занимает 1e+11 × ")),
+             qPrintable(messageBox()->text()));
+    QVERIFY(m_offered.isEmpty());
+    QVERIFY(!m_window->notice()->isVisible());
 }
 
 QTEST_MAIN(tst_ExportCommands)
