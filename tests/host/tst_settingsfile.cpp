@@ -125,7 +125,7 @@ void tst_SettingsFile::savesReachTheFileInOrder()
     int answered = 0;
     QStringList errors;
     for (int i = 0; i < 30; ++i) {
-        app.SaveSettings(QStringLiteral("{\"n\":%1}").arg(i).toUtf8(), &context,
+        app.SaveSettings(QStringLiteral("{\"src\":\"%1\"}").arg(i).toUtf8(), &context,
                          [&](const QString &error) {
                              ++answered;
                              if (!error.isEmpty())
@@ -136,7 +136,7 @@ void tst_SettingsFile::savesReachTheFileInOrder()
     app.LoadSettings(&context, [&](const QString &text, const QString &) { loaded = text; });
     QTRY_COMPARE(answered, 30);
     QCOMPARE(errors, QStringList());
-    QTRY_COMPARE(loaded, QStringLiteral("{\n  \"n\": 29\n}"));
+    QTRY_COMPARE(loaded, QStringLiteral("{\n  \"src\": \"29\"\n}"));
 }
 
 void tst_SettingsFile::browserOpensOnlyWebAddresses_data()
