@@ -396,7 +396,7 @@ void tst_UpdateCheck::chunkedAndRedirectedAnswers_data()
         << "Не удалось проверить обновления";
     QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n")
                               << "Не удалось проверить обновления";
-    QTest::newRow("redirect to a plain address in the shipped program")
+    QTest::newRow("redirect to an ftp address")
         << QByteArray("HTTP/1.1 302 Found\r\nLocation: ftp://example.org/x\r\n\r\n")
         << "Не удалось проверить обновления";
     QTest::newRow("redirect to itself, for ever")
