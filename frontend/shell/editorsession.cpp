@@ -322,50 +322,52 @@ void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Jso
     m_settingsFileUnusable = false;
     m_fileReport = SettingsFileStamp();
     m_restoredFromStore = false;
-    const auto fromStore = [this, done] {
-        std::optional<Json> document = fallbackDocument(QDateTime());
-        m_restoredFromStore = document.has_value();
-        done(std::move(document));
-    };
     if (!m_host) {
         // Answers later like the host would, so callers see one behaviour.
-        QTimer::singleShot(0, this, fromStore);
+        QTimer::singleShot(0, this, [this, done] { restoreFromStore(done); });
         return;
     }
-    m_host->LoadSettingsWithTime(this, [this, done, fromStore](const QString &text,
-                                                               const SettingsFileStamp &stamp,
-                                                               const QString &error) {
-        m_settingsFile = stamp.path;
-        if (stamp.problem != SettingsFileProblem::None) {
-            // The host did not use the file and has kept it; said once start-up is over.
-            qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
-            m_fileReport = stamp;
-        } else if (!error.isEmpty()) {
-            qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
-        } else if (!text.trimmed().isEmpty()) {
-            Model::JsonParseResult parsed = Model::parseJson(text.toUtf8());
-            if (parsed.ok) {
-                // Saves that the file refused went to the per-user store: a newer entry there
-                // is the user's latest state.
-                if (stamp.modified.isValid()) {
-                    if (std::optional<Json> newer = fallbackDocument(stamp.modified)) {
-                        m_restoredFromStore = true;
-                        done(std::move(newer));
-                        return;
+    m_host->LoadSettingsWithTime(
+        this,
+        [this, done](const QString &text, const SettingsFileStamp &stamp, const QString &error) {
+            m_settingsFile = stamp.path;
+            if (stamp.problem != SettingsFileProblem::None) {
+                // The host did not use the file and has kept it; said once start-up is over.
+                qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
+                m_fileReport = stamp;
+            } else if (!error.isEmpty()) {
+                qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
+            } else if (!text.trimmed().isEmpty()) {
+                Model::JsonParseResult parsed = Model::parseJson(text.toUtf8());
+                if (parsed.ok) {
+                    // Saves that the file refused went to the per-user store: a newer entry there
+                    // is the user's latest state.
+                    if (stamp.modified.isValid()) {
+                        if (std::optional<Json> newer = fallbackDocument(stamp.modified)) {
+                            m_restoredFromStore = true;
+                            done(std::move(newer));
+                            return;
+                        }
                     }
+                    m_restoredFromFile = true;
+                    if (parsed.value.is_null())
+                        done(std::nullopt);
+                    else
+                        done(std::move(parsed.value));
+                    return;
                 }
-                m_restoredFromFile = true;
-                if (parsed.value.is_null())
-                    done(std::nullopt);
-                else
-                    done(std::move(parsed.value));
-                return;
+                qCWarning(lcSettings).noquote() << "LoadSettings failed:" << parsed.error;
+                m_settingsFileUnusable = true;
             }
-            qCWarning(lcSettings).noquote() << "LoadSettings failed:" << parsed.error;
-            m_settingsFileUnusable = true;
-        }
-        fromStore();
-    });
+            restoreFromStore(done);
+        });
+}
+
+void EditorSession::restoreFromStore(const std::function<void(std::optional<Json>)> &done)
+{
+    std::optional<Json> document = fallbackDocument(QDateTime());
+    m_restoredFromStore = document.has_value();
+    done(std::move(document));
 }
 
 void EditorSession::runStartup(std::function<void()> done)

@@ -136,6 +136,7 @@ private:
     void storeInFallback(const QByteArray &payload);
     void finishRestore();
     std::optional<Model::Json> fallbackDocument(const QDateTime &newerThan) const;
+    void restoreFromStore(const std::function<void(std::optional<Model::Json>)> &done);
 
     Model::Scheme m_scheme;
     HostApi *m_host = nullptr;
