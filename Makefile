@@ -9,7 +9,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 SOURCE_DIRS := frontend host tools tests bench
 
-.PHONY: all deps configure build run test format format-check bench package install clean
+.PHONY: all deps configure build run test format format-check bench package install clean sanitize
 
 all: build
 
@@ -34,6 +34,15 @@ format:
 format-check: deps
 	find $(SOURCE_DIRS) \( -name '*.cpp' -o -name '*.h' \) -print0 \
 		| xargs -0 clang-format --dry-run --Werror
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over the model, the analysis, the host and the
+# tools, with their tests, in a build folder of their own.
+SANITIZE_DIR ?= build-sanitize
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+		-DTENURO_SANITIZE=ON -DTENURO_BENCH=OFF
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target sanitize-tests
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(model|analysis|host|tools)$$'
 
 bench: build
 	$(BUILD_DIR)/bench/tenuro-bench --benchmark_min_time=0.1

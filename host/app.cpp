@@ -81,11 +81,33 @@ void App::LoadSettingsWithTime(
     m_settingsWorker.start([this, guard, done = std::move(done)] {
         SettingsRead read;
         const QString path = settingsPath(&read.error);
+        Shell::SettingsFileStamp stamp;
+        stamp.path = path;
         if (read.error.isEmpty()) {
             QMutexLocker lock(&m_settingsLock);
-            read = readSettingsFile(path);
+            read = readSettingsFile(path, m_readCalls);
+            stamp.modified = read.modified;
+            stamp.problem = read.problem;
+            stamp.detail = read.detail;
+            m_leaveFileAlone = false;
+            if (read.problem != Shell::SettingsFileProblem::None) {
+                // Kept before any save can replace it: copied aside when it was read whole, else
+                // left where it is, and the saves go to the per-user store.
+                using P = Shell::SettingsFileProblem;
+                const bool readWhole = read.problem != P::NotRegularFile
+                                       && read.problem != P::NotReadable
+                                       && read.problem != P::ReadFailed;
+                if (readWhole) {
+                    const SettingsCopy copy = keepSettingsBytes(path, read.bytes, m_spareDir,
+                                                                QDateTime::currentDateTime());
+                    stamp.keptCopy = copy.path;
+                    stamp.keptEarlier = copy.earlier;
+                    stamp.keepError = copy.error;
+                }
+                m_leaveFileAlone = stamp.keptCopy.isEmpty();
+                stamp.leftInPlace = m_leaveFileAlone;
+            }
         }
-        const Shell::SettingsFileStamp stamp{path, read.modified};
         answer([guard, done, read, stamp] {
             if (guard)
                 done(read.text, stamp, read.error);
@@ -105,8 +127,8 @@ void App::SaveSettings(const QByteArray &payload, QObject *context,
             path = settingsPath(&error);
         // The user's only copy of an unusable file is never replaced; the interface keeps the
         // state in the per-user store instead.
-        if (error.isEmpty() && m_fileWithoutCopy)
-            error = QStringLiteral("settings file kept: it could not be copied aside");
+        if (error.isEmpty() && m_leaveFileAlone)
+            error = QStringLiteral("settings file kept: it could not be read or copied aside");
         if (error.isEmpty()) {
             QMutexLocker lock(&m_settingsLock);
             error = writeSettingsFile(path, bytes);
@@ -130,7 +152,7 @@ void App::KeepUnreadableSettings(QObject *context,
             QMutexLocker lock(&m_settingsLock);
             copy = copySettingsFileAside(path, m_spareDir, QDateTime::currentDateTime());
         }
-        m_fileWithoutCopy = !copy.error.isEmpty();
+        m_leaveFileAlone = !copy.error.isEmpty();
         answer([guard, done, copy] {
             if (guard)
                 done(copy.path, copy.error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settingsfile.h"
 #include "shell/hostapi.h"
 #include "updateclient.h"
 
@@ -32,6 +33,11 @@ public:
     QString settingsPath(QString *error) const;
     // Where a copy of an unusable settings file goes when the settings folder takes no files.
     void setSpareDir(const QString &dir) { m_spareDir = dir; }
+    // How the settings file is read; tests replace the system calls to make read failures.
+    void setReadCalls(const SettingsReadCalls &calls) { m_readCalls = calls; }
+    // Waits up to `ms` for the settings calls under way; false when one is still stuck in the
+    // system (a hung network mount), so that the caller can end without waiting for it.
+    bool waitForSettings(int ms) { return m_settingsWorker.waitForDone(ms); }
 
     // Start-up hook: runs on a worker thread of its own once the window exists.
     void startup();
@@ -66,11 +72,12 @@ private:
 
     QString m_settingsDir;
     QString m_spareDir;
+    SettingsReadCalls m_readCalls = SettingsReadCalls::system();
     UpdateServiceOptions m_updateOptions;
     QMutex m_settingsLock;
-    QThreadPool m_settingsWorker;   // one thread: saves reach the file in the order they started
-    QByteArray m_normalForm;        // the worker's output buffer, kept between saves
-    bool m_fileWithoutCopy = false; // worker only: an unusable file that could not be copied
+    QThreadPool m_settingsWorker;  // one thread: saves reach the file in the order they started
+    QByteArray m_normalForm;       // the worker's output buffer, kept between saves
+    bool m_leaveFileAlone = false; // worker only: an unusable file that no save may replace
     QPointer<QWidget> m_window;
     QObject m_answers; // lives on the interface thread
     QThread m_updateThread;

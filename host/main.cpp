@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -85,5 +86,13 @@ int main(int argc, char *argv[])
     }
     QThreadPool::globalInstance()->start([&app] { app.startup(); });
     ui->start(line.file);
-    return application.exec();
+    const int status = application.exec();
+    // A settings call stuck in the system (a hung network mount) must not keep the process, and
+    // its instance lock, alive after the window has closed.
+    if (!app.waitForSettings(1000)) {
+        std::fputs("Tenuro: a settings file access did not finish; ending without it\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "shell/hostapi.h"
+
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
+
+#include <sys/types.h>
 
 namespace Tenuro::Host {
 
@@ -10,21 +17,43 @@ inline const QString SETTINGS_FILE_NAME = QStringLiteral("tenuro_settings.json")
 // The document written when the settings file is missing: 169 bytes, no final line break.
 extern const char DEFAULT_SETTINGS_DOCUMENT[];
 
+// The two system calls that read the settings file. Tests replace them to make the failures a
+// superuser never meets (a file without read permission, a disk that fails mid-way).
+struct SettingsReadCalls
+{
+    std::function<int(const char *path, int flags)> open;
+    std::function<ssize_t(int fd, void *buffer, size_t size)> read;
+
+    static SettingsReadCalls system();
+};
+
 struct SettingsRead
 {
     QString text;
+    QByteArray bytes;   // as read, also when they are not used
     QDateTime modified; // the file's last change
     QString error;      // empty on success
+    Shell::SettingsFileProblem problem = Shell::SettingsFileProblem::None;
+    QString detail; // the loader's refusal
 };
 
 struct SettingsCopy
 {
-    QString path;  // where the copy went
-    QString error; // empty on success
+    QString path;         // where the copy is
+    bool earlier = false; // an identical copy was already there
+    QString error;        // empty on success
 };
 
-// Reads the settings file; a missing file is created with the default document (0644).
-SettingsRead readSettingsFile(const QString &path);
+// Reads the settings file; a missing file is created with the default document (0644). The file
+// is used only when it is a regular file that reads whole, is UTF-8 and holds a settings document
+// whose scheme the loader accepts; otherwise `problem` says why not, and `text` is empty. A path
+// that is not a regular file is never opened for reading, so a named pipe cannot block.
+SettingsRead readSettingsFile(const QString &path,
+                              const SettingsReadCalls &calls = SettingsReadCalls::system());
+
+// Why a text read whole is not a usable settings document; None when it is.
+Shell::SettingsFileProblem settingsContentProblem(const QByteArray &bytes, QString *text,
+                                                  QString *detail);
 
 // Re-encodes the payload (UTF-8) in the normal form into `out`, reusing its room. Returns the
 // error, or an empty text.
@@ -40,5 +69,9 @@ QString writeSettingsFile(const QString &path, const QByteArray &bytes);
 // takes no new file. A missing file is no error and gives no path.
 SettingsCopy copySettingsFileAside(const QString &path, const QString &spareDir,
                                    const QDateTime &now);
+// The same for bytes already read from the file at `path`. A copy with the same bytes kept at an
+// earlier start is named instead of making another.
+SettingsCopy keepSettingsBytes(const QString &path, const QByteArray &bytes,
+                               const QString &spareDir, const QDateTime &now);
 
 } // namespace Tenuro::Host

@@ -2,9 +2,6 @@
 
 #include "model/json.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -44,7 +41,6 @@ UpdateClient::UpdateClient(const UpdateServiceOptions &options, const QString &p
     : m_options(options)
     , m_product(product)
     , m_version(version)
-    , m_network(new QNetworkAccessManager(this))
 {}
 
 QUrl UpdateClient::requestUrl(const QString &baseUrl, const QString &product,
@@ -77,65 +73,25 @@ void UpdateClient::check(std::function<void(const UpdateAnswer &)> done)
         done({{}, error});
         return;
     }
-    QNetworkRequest request(requestUrl(m_options.baseUrl, m_product, m_version));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_network->get(request);
-
-    struct Exchange
-    {
-        QByteArray body;
-        bool capped = false;
-        bool timedOut = false;
-    };
-    auto exchange = std::make_shared<Exchange>();
-    const auto readCapped = [reply, exchange] {
-        if (!reply->isOpen()) // aborted
-            return;
-        const qint64 room = MAX_BODY_BYTES - exchange->body.size();
-        if (room > 0)
-            exchange->body += reply->read(room);
-        if (exchange->body.size() >= MAX_BODY_BYTES && !exchange->capped) {
-            // Stop the transfer: nothing beyond the limit is wanted.
-            exchange->capped = true;
-            reply->abort();
-        }
-    };
-
+    // It deletes itself once it has answered, or goes with the client when the host ends
+    // mid-check: the check is then not answered.
+    auto *exchange = new UpdateExchange(
+        requestUrl(m_options.baseUrl, m_product, m_version), m_options.allowHttp,
+        [done](const HttpAnswer &answer) {
+            if (!answer.error.isEmpty())
+                done({{}, answer.error});
+            else
+                done(decodeAnswer(answer.status, answer.statusLine, answer.body));
+        },
+        this);
     // One limit for the whole exchange, from connecting to the last byte.
-    auto *limit = new QTimer(reply);
+    auto *limit = new QTimer(exchange);
     limit->setSingleShot(true);
-    connect(limit, &QTimer::timeout, reply, [reply, exchange] {
-        exchange->timedOut = true;
-        reply->abort();
+    connect(limit, &QTimer::timeout, exchange, [exchange] {
+        exchange->abort(QStringLiteral("update service did not answer in time"));
     });
     limit->start(m_options.timeoutMs);
-
-    connect(reply, &QIODevice::readyRead, reply, readCapped);
-    connect(reply, &QNetworkReply::finished, this, [reply, exchange, readCapped, done] {
-        reply->deleteLater();
-        if (!exchange->capped)
-            readCapped();
-        if (exchange->timedOut) {
-            done({{}, QStringLiteral("update service did not answer in time")});
-            return;
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            done({{}, reply->errorString()});
-            return;
-        }
-        const int code = status.toInt();
-        if (code < 400 && reply->error() != QNetworkReply::NoError && !exchange->capped) {
-            done({{}, reply->errorString()});
-            return;
-        }
-        const QString statusLine
-            = QString::number(code) + u' '
-              + QString::fromLatin1(
-                  reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-        done(decodeAnswer(code, statusLine.trimmed(), exchange->body));
-    });
+    exchange->start();
 }
 
 UpdateAnswer UpdateClient::decodeAnswer(int status, const QString &statusLine,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/hostapi.h"
+#include "updateexchange.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -8,8 +9,6 @@
 #include <QUrl>
 
 #include <functional>
-
-class QNetworkAccessManager;
 
 namespace Tenuro::Host {
 
@@ -37,7 +36,7 @@ class UpdateClient final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qsizetype MAX_BODY_BYTES = 1024 * 1024;
+    static constexpr qsizetype MAX_BODY_BYTES = UpdateExchange::MAX_BODY_BYTES;
 
     UpdateClient(const UpdateServiceOptions &options, const QString &product,
                  const QString &version);
@@ -57,7 +56,6 @@ private:
     UpdateServiceOptions m_options;
     QString m_product;
     QString m_version;
-    QNetworkAccessManager *m_network;
 };
 
 } // namespace Tenuro::Host

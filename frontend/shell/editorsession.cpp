@@ -2,6 +2,7 @@
 
 #include "hostapi.h"
 #include "keyvaluestore.h"
+#include "settingsfallback.h"
 
 #include "model/jsonwriter.h"
 #include "model/schemefile.h"
@@ -291,11 +292,8 @@ void EditorSession::persistSettingsNow()
 
 void EditorSession::storeInFallback(const QByteArray &payload)
 {
-    const QString savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-    const bool stored = m_store
-                        && m_store->writeAll({{SETTINGS_FALLBACK_KEY, QString::fromUtf8(payload)},
-                                              {SETTINGS_FALLBACK_TIME_KEY, savedAt},
-                                              {SETTINGS_FALLBACK_FILE_KEY, m_settingsFile}});
+    const bool stored
+        = SettingsFallback(m_store, m_settingsFile).write(payload, QDateTime::currentDateTimeUtc());
     if (!stored)
         qCWarning(lcSettings) << "the per-user store did not take the settings";
     m_hasPersistedState = stored;
@@ -305,22 +303,14 @@ void EditorSession::storeInFallback(const QByteArray &payload)
 
 std::optional<Json> EditorSession::fallbackDocument(const QDateTime &newerThan) const
 {
-    if (!m_store)
-        return std::nullopt;
-    if (newerThan.isValid()) {
-        // An entry saved for another copy of the program (another settings file) never wins.
-        if (m_store->read(SETTINGS_FALLBACK_FILE_KEY).value_or(QString()) != m_settingsFile)
-            return std::nullopt;
-        const std::optional<QString> stamp = m_store->read(SETTINGS_FALLBACK_TIME_KEY);
-        const QDateTime savedAt
-            = stamp ? QDateTime::fromString(*stamp, Qt::ISODateWithMs) : QDateTime();
-        if (!savedAt.isValid() || savedAt <= newerThan)
-            return std::nullopt;
-    }
-    const std::optional<QString> entry = m_store->read(SETTINGS_FALLBACK_KEY);
+    // The entry stands in for this settings file only, never for another copy's.
+    const std::optional<SettingsFallback::Entry> entry
+        = SettingsFallback(m_store, m_settingsFile).read();
     if (!entry)
         return std::nullopt;
-    Model::JsonParseResult parsed = Model::parseJson(entry->toUtf8());
+    if (newerThan.isValid() && (!entry->savedAt.isValid() || entry->savedAt <= newerThan))
+        return std::nullopt;
+    Model::JsonParseResult parsed = Model::parseJson(entry->payload.toUtf8());
     if (!parsed.ok || parsed.value.is_null())
         return std::nullopt;
     return std::move(parsed.value);
@@ -330,16 +320,22 @@ void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Jso
 {
     m_restoredFromFile = false;
     m_settingsFileUnusable = false;
+    m_fileReport = SettingsFileStamp();
+    m_restoredFromStore = false;
     if (!m_host) {
         // Answers later like the host would, so callers see one behaviour.
-        QTimer::singleShot(0, this, [this, done] { done(fallbackDocument(QDateTime())); });
+        QTimer::singleShot(0, this, [this, done] { restoreFromStore(done); });
         return;
     }
     m_host->LoadSettingsWithTime(
         this,
         [this, done](const QString &text, const SettingsFileStamp &stamp, const QString &error) {
             m_settingsFile = stamp.path;
-            if (!error.isEmpty()) {
+            if (stamp.problem != SettingsFileProblem::None) {
+                // The host did not use the file and has kept it; said once start-up is over.
+                qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
+                m_fileReport = stamp;
+            } else if (!error.isEmpty()) {
                 qCWarning(lcSettings).noquote() << "LoadSettings failed:" << error;
             } else if (!text.trimmed().isEmpty()) {
                 Model::JsonParseResult parsed = Model::parseJson(text.toUtf8());
@@ -348,6 +344,7 @@ void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Jso
                     // is the user's latest state.
                     if (stamp.modified.isValid()) {
                         if (std::optional<Json> newer = fallbackDocument(stamp.modified)) {
+                            m_restoredFromStore = true;
                             done(std::move(newer));
                             return;
                         }
@@ -362,8 +359,15 @@ void EditorSession::loadSettingsFromBackend(std::function<void(std::optional<Jso
                 qCWarning(lcSettings).noquote() << "LoadSettings failed:" << parsed.error;
                 m_settingsFileUnusable = true;
             }
-            done(fallbackDocument(QDateTime()));
+            restoreFromStore(done);
         });
+}
+
+void EditorSession::restoreFromStore(const std::function<void(std::optional<Json>)> &done)
+{
+    std::optional<Json> document = fallbackDocument(QDateTime());
+    m_restoredFromStore = document.has_value();
+    done(std::move(document));
 }
 
 void EditorSession::runStartup(std::function<void()> done)
@@ -397,8 +401,10 @@ void EditorSession::finishStartup(const std::optional<Json> &document)
                 m_hasPersistedState = true;
             } else {
                 qCWarning(lcSettings).noquote() << "stored scheme refused:" << refusal;
-                if (m_restoredFromFile)
+                if (m_restoredFromFile) {
                     m_settingsFileUnusable = true;
+                    m_fileReport.detail = refusal;
+                }
                 load(emptyDocument(), false);
                 m_hasPersistedState = false;
                 restoreRest = false;
@@ -425,15 +431,28 @@ void EditorSession::finishStartup(const std::optional<Json> &document)
     } catch (const std::exception &e) {
         qCWarning(lcSettings).noquote() << "restoring the stored state failed:" << e.what();
     }
-    // Copied before the first save can replace it; the host runs the copy ahead of every save
-    // asked for later.
-    if (m_settingsFileUnusable && m_host) {
-        m_host->KeepUnreadableSettings(this, [this](const QString &copyPath, const QString &error) {
-            if (!error.isEmpty())
-                qCWarning(lcSettings).noquote() << "cannot keep the unreadable settings:" << error;
-            if (!copyPath.isEmpty() || !error.isEmpty())
-                emit storedStateUnreadable(copyPath, error);
-        });
+    if (m_fileReport.problem != SettingsFileProblem::None) {
+        emit settingsFileNotUsed(m_fileReport, m_restoredFromStore);
+    } else if (m_settingsFileUnusable && m_host) {
+        // A host that handed over a text this side could not use: it is copied before the first
+        // save can replace it; the host runs the copy ahead of every save asked for later.
+        SettingsFileStamp report = m_fileReport;
+        report.path = m_settingsFile;
+        report.problem = report.detail.isEmpty() ? SettingsFileProblem::NotJson
+                                                 : SettingsFileProblem::SchemeRefused;
+        const bool fromStore = m_restoredFromStore;
+        m_host->KeepUnreadableSettings(
+            this, [this, report, fromStore](const QString &copyPath, const QString &error) mutable {
+                if (!error.isEmpty())
+                    qCWarning(lcSettings).noquote()
+                        << "cannot keep the unreadable settings:" << error;
+                if (copyPath.isEmpty() && error.isEmpty())
+                    return;
+                report.keptCopy = copyPath;
+                report.keepError = error;
+                report.leftInPlace = !error.isEmpty();
+                emit settingsFileNotUsed(report, fromStore);
+            });
     }
     m_inInitPhase = false;
     if (m_steps.updateUndoButtons)

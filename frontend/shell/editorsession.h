@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostapi.h"
 #include "model/chaindisplay.h"
 #include "model/history.h"
 #include "model/json.h"
@@ -21,12 +22,12 @@ namespace Tenuro::Shell {
 class HostApi;
 class KeyValueStore;
 
+// The single per-user entry of earlier versions, with the time it was stored (UTC, ISO 8601 with
+// milliseconds) and the settings file it stands in for. Entries are now kept per settings file
+// (settingsfallback.h), which takes this one over once.
 inline const QString SETTINGS_FALLBACK_KEY = QStringLiteral("tenuro-settings-fallback-v1");
-// When the per-user entry was stored (UTC, ISO 8601 with milliseconds): at start-up an entry newer
-// than the settings file wins, since the file took no saves after it.
 inline const QString SETTINGS_FALLBACK_TIME_KEY
     = QStringLiteral("tenuro-settings-fallback-v1-savedAt");
-// Which settings file the entry stands in for.
 inline const QString SETTINGS_FALLBACK_FILE_KEY
     = QStringLiteral("tenuro-settings-fallback-v1-file");
 constexpr int AUTOSAVE_DELAY_MS = 220;
@@ -123,9 +124,10 @@ signals:
     void choicesChanged();
     void saveFinished(bool stored);
     void startupFinished();
-    // The settings file held nothing usable; the host kept a copy of it at `copyPath` before any
-    // save replaces it (empty with `error` when that failed).
-    void storedStateUnreadable(const QString &copyPath, const QString &error);
+    // The settings file was not used at start-up: `report` says why and how it was kept;
+    // `stateFromStore` whether the state came back from the per-user store instead. Said once
+    // per start.
+    void settingsFileNotUsed(const Tenuro::Shell::SettingsFileStamp &report, bool stateFromStore);
 
 private:
     void refresh(const Model::SchemeChangeSet &changes);
@@ -134,6 +136,7 @@ private:
     void storeInFallback(const QByteArray &payload);
     void finishRestore();
     std::optional<Model::Json> fallbackDocument(const QDateTime &newerThan) const;
+    void restoreFromStore(const std::function<void(std::optional<Model::Json>)> &done);
 
     Model::Scheme m_scheme;
     HostApi *m_host = nullptr;
@@ -153,6 +156,8 @@ private:
     QString m_settingsFile;              // as the host named it at start-up
     bool m_restoredFromFile = false;     // the start-up document came from the settings file
     bool m_settingsFileUnusable = false; // not JSON, or its scheme refused
+    SettingsFileStamp m_fileReport;      // what the host said about the file at start-up
+    bool m_restoredFromStore = false;
     QTimer m_saveTimer;
     mutable std::string m_payloadText; // buildSettingsPayload's buffers
     mutable QByteArray m_payload;

@@ -17,11 +17,32 @@ struct UpdateInfo
     QString download_url;
 };
 
-// Which settings file a text came from and when it last changed; empty when unknown.
+// Why the settings file was not used at start-up.
+enum class SettingsFileProblem {
+    None,
+    NotRegularFile,      // a folder, a named pipe, a device: never opened for reading
+    NotReadable,         // cannot be opened for reading
+    ReadFailed,          // opened, but the read failed before the end
+    NotUtf8,             // read whole, but not UTF-8 text
+    NotJson,             // UTF-8, but not JSON
+    NotSettingsDocument, // JSON of another kind: a scheme file, a list, a graph that is no scheme
+    SchemeRefused,       // a settings document whose scheme the loader refuses
+};
+
+// Which settings file a text came from and when it last changed; empty when unknown. When the
+// host did not use the file (`problem`), it says how the file was kept: copied aside to
+// `keptCopy` (now, or at an earlier start when `keptEarlier`), or left untouched in place
+// (`leftInPlace`, with `keepError` when a copy failed); a file left in place takes no saves.
 struct SettingsFileStamp
 {
     QString path;
     QDateTime modified;
+    SettingsFileProblem problem = SettingsFileProblem::None;
+    QString detail; // the loader's refusal for SchemeRefused, as the user reads it
+    QString keptCopy;
+    bool keptEarlier = false;
+    bool leftInPlace = false;
+    QString keepError;
 };
 
 // The operations the host offers the interface. Every answer arrives later on the interface

@@ -70,6 +70,15 @@ bool UserSettingsStore::writeAll(const QList<std::pair<QString, QString>> &entri
     return false;
 }
 
+bool UserSettingsStore::remove(const QString &key)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tenuro"),
+                       QStringLiteral("Tenuro"));
+    settings.remove(key);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 std::optional<QString> MemoryKeyValueStore::read(const QString &key) const
 {
     const auto it = values.constFind(key);
@@ -83,6 +92,14 @@ bool MemoryKeyValueStore::write(const QString &key, const QString &value)
     if (!writable)
         return false;
     values.insert(key, value);
+    return true;
+}
+
+bool MemoryKeyValueStore::remove(const QString &key)
+{
+    if (!writable)
+        return false;
+    values.remove(key);
     return true;
 }
 

@@ -151,8 +151,8 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
 
     connect(m_session, &EditorSession::statsChanged, statsStrip(), &StatsStrip::setCounts);
     connect(m_session, &EditorSession::themeKeyChanged, this, &MainWindow::showAppTheme);
-    connect(m_session, &EditorSession::storedStateUnreadable, this,
-            &MainWindow::showStoredStateUnreadable);
+    connect(m_session, &EditorSession::settingsFileNotUsed, this,
+            &MainWindow::showSettingsFileNotUsed);
     connect(m_session, &EditorSession::choicesChanged, this, [this] {
         const QSignalBlocker blocker(canvasToolbar()->snapCheckBox());
         canvasToolbar()->snapCheckBox()->setChecked(m_session->snapGridEnabled());
@@ -408,21 +408,66 @@ void MainWindow::closeAbout()
         m_about->closeAbout();
 }
 
-void MainWindow::showStoredStateUnreadable(const QString &copyPath, const QString &error)
+void MainWindow::showSettingsFileNotUsed(const SettingsFileStamp &report, bool stateFromStore)
 {
-    const QFileInfo copy(copyPath);
-    const QString text
-        = error.isEmpty()
-              ? QStringLiteral("Сохранённое состояние не удалось прочитать, поэтому программа "
-                               "начала работу без него. Прежний файл настроек сохранён как "
-                               "«%1» в папке %2.")
-                    .arg(copy.fileName(), QDir::toNativeSeparators(copy.absolutePath()))
-              : QStringLiteral("Сохранённое состояние не удалось прочитать, и сохранить копию "
-                               "прежнего файла настроек тоже не удалось (%1). Файл настроек "
-                               "останется нетронутым, изменения сохраняются в хранилище "
-                               "пользователя.")
-                    .arg(error);
-    m_dialogs->informDialog(QStringLiteral("Сохранённое состояние не прочитано"), text);
+    using P = SettingsFileProblem;
+    const QString file = QStringLiteral("«%1»").arg(QDir::toNativeSeparators(report.path));
+    QString what;
+    switch (report.problem) {
+    case P::None:
+        return;
+    case P::NotRegularFile:
+        what = QStringLiteral("На месте файла настроек %1 находится не обычный файл (папка, канал "
+                              "или устройство), и программа не стала его читать.")
+                   .arg(file);
+        break;
+    case P::NotReadable:
+        what = QStringLiteral("Файл настроек %1 не удалось открыть для чтения: нет доступа.")
+                   .arg(file);
+        break;
+    case P::ReadFailed:
+        what = QStringLiteral("Файл настроек %1 не удалось дочитать до конца: ошибка чтения.")
+                   .arg(file);
+        break;
+    case P::NotUtf8:
+        what = QStringLiteral("Файл настроек %1 записан не в кодировке UTF-8.").arg(file);
+        break;
+    case P::NotJson:
+        what = QStringLiteral("Файл настроек %1 повреждён: это не JSON.").arg(file);
+        break;
+    case P::NotSettingsDocument:
+        what = QStringLiteral("В файле настроек %1 не настройки Tenuro, а другой документ "
+                              "(например, файл схемы).")
+                   .arg(file);
+        break;
+    case P::SchemeRefused:
+        what = QStringLiteral("Схему из файла настроек %1 не удалось загрузить: %2.")
+                   .arg(file, report.detail);
+        break;
+    }
+    QString kept;
+    if (!report.keptCopy.isEmpty()) {
+        const QFileInfo copy(report.keptCopy);
+        kept = QStringLiteral(" Прежний файл сохранён как «%1» в папке %2%3.")
+                   .arg(copy.fileName(), QDir::toNativeSeparators(copy.absolutePath()),
+                        report.keptEarlier ? QStringLiteral(" (эта копия сделана раньше)")
+                                           : QString());
+    } else if (!report.keepError.isEmpty()) {
+        kept = QStringLiteral(" Сохранить копию файла тоже не удалось (%1), поэтому файл "
+                              "останется нетронутым, а изменения сохраняются в хранилище "
+                              "пользователя.")
+                   .arg(report.keepError);
+    } else {
+        kept = QStringLiteral(" Файл останется нетронутым, а изменения сохраняются в хранилище "
+                              "пользователя.");
+    }
+    const QString state = stateFromStore
+                              ? QStringLiteral(" Восстановлено последнее состояние из хранилища "
+                                               "пользователя.")
+                              : QStringLiteral(" Программа начала работу без сохранённого "
+                                               "состояния.");
+    m_dialogs->informDialog(QStringLiteral("Сохранённое состояние не прочитано"),
+                            what + kept + state);
 }
 
 void MainWindow::clearCommand()
@@ -466,10 +511,15 @@ void MainWindow::markChainOnScheme()
         m_canvas->clearPathHighlight();
 }
 
+const Themes::AppTheme &MainWindow::appTheme() const
+{
+    return m_theme ? *m_theme : Themes::appTheme(QString());
+}
+
 void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const Themes::AppTheme &theme = *m_theme;
+    const Themes::AppTheme &theme = appTheme();
     m_background->draw(painter, this, theme.key, [&theme](QPainter &p, const QRectF &r) {
         Themes::paintAppBackground(p, r, theme);
     });

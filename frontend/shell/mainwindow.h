@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostapi.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -84,7 +86,9 @@ public:
     // Applies the interface theme to the whole window and queues a settings save (outside the
     // start-up sequence). An empty or unknown key means `aurora`.
     void applyAppTheme(const QString &key);
-    const Themes::AppTheme &appTheme() const { return *m_theme; }
+    // The theme now applied; before the first one is, the default theme, so that nothing built
+    // ahead of the start-up sequence paints with a theme that does not exist.
+    const Themes::AppTheme &appTheme() const;
 
     // Enables the toolbar's undo and redo buttons.
     void setUndoAvailable(bool canUndo, bool canRedo);
@@ -98,7 +102,7 @@ public:
     void openAbout();
     void closeAbout();
     // Says once that the settings file could not be used and where its copy is.
-    void showStoredStateUnreadable(const QString &copyPath, const QString &error);
+    void showSettingsFileNotUsed(const SettingsFileStamp &report, bool stateFromStore);
     // "Очистить": asks, then empties the scheme; asks nothing when it is empty already.
     void clearCommand();
 

@@ -17,6 +17,8 @@
 
 using namespace Tenuro::Host;
 
+Q_DECLARE_METATYPE(Tenuro::Shell::SettingsFileProblem)
+
 namespace {
 
 QByteArray fixture(const char *name)
@@ -58,6 +60,8 @@ private slots:
     void saveThroughLinks();
     void folderThatCannotHoldTheFile();
     void savesReachTheFileInOrder();
+    void whatCountsAsASettingsDocument_data();
+    void whatCountsAsASettingsDocument();
     void browserOpensOnlyWebAddresses_data();
     void browserOpensOnlyWebAddresses();
 };
@@ -180,7 +184,7 @@ void tst_SettingsFile::savesReachTheFileInOrder()
     int answered = 0;
     QStringList errors;
     for (int i = 0; i < 30; ++i) {
-        app.SaveSettings(QStringLiteral("{\"n\":%1}").arg(i).toUtf8(), &context,
+        app.SaveSettings(QStringLiteral("{\"src\":\"%1\"}").arg(i).toUtf8(), &context,
                          [&](const QString &error) {
                              ++answered;
                              if (!error.isEmpty())
@@ -191,7 +195,52 @@ void tst_SettingsFile::savesReachTheFileInOrder()
     app.LoadSettings(&context, [&](const QString &text, const QString &) { loaded = text; });
     QTRY_COMPARE(answered, 30);
     QCOMPARE(errors, QStringList());
-    QTRY_COMPARE(loaded, QStringLiteral("{\n  \"n\": 29\n}"));
+    QTRY_COMPARE(loaded, QStringLiteral("{\n  \"src\": \"29\"\n}"));
+}
+
+void tst_SettingsFile::whatCountsAsASettingsDocument_data()
+{
+    using P = Tenuro::Shell::SettingsFileProblem;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<P>("problem");
+    QTest::newRow("empty file: nothing to lose") << QByteArray() << P::None;
+    QTest::newRow("blank file") << QByteArray(" \n\t") << P::None;
+    QTest::newRow("empty object") << QByteArray("{}") << P::None;
+    QTest::newRow("graph null") << QByteArray(R"({"graph":null,"theme":"paper"})") << P::None;
+    QTest::newRow("graph false") << QByteArray(R"({"graph":false})") << P::None;
+    QTest::newRow("a member of a later version beside known ones")
+        << QByteArray(R"({"theme":"paper","zoom":2})") << P::None;
+    QTest::newRow("Cyrillic name")
+        << QByteArray(R"({"graph":{"nodes":[{"id":1,"name":"Дельта"}]}})") << P::None;
+    QTest::newRow("overlong encoding") << QByteArray("{\"theme\":\"\xc0\xaf\"}") << P::NotUtf8;
+    QTest::newRow("encoded surrogate") << QByteArray("{\"theme\":\"\xed\xa0\x80\"}") << P::NotUtf8;
+    QTest::newRow("cut inside a character") << QByteArray("{\"theme\":\"\xd0") << P::NotUtf8;
+    QTest::newRow("trailing garbage") << QByteArray(R"({"theme":"paper"} x)") << P::NotJson;
+    QTest::newRow("JSON null") << QByteArray("null") << P::NotSettingsDocument;
+    QTest::newRow("a number") << QByteArray("42") << P::NotSettingsDocument;
+    QTest::newRow("only unknown members") << QByteArray(R"({"n":1})") << P::NotSettingsDocument;
+    QTest::newRow("graph is text") << QByteArray(R"({"graph":"nodes"})") << P::NotSettingsDocument;
+    QTest::newRow("edge that is null")
+        << QByteArray(R"({"graph":{"nodes":[],"edges":[null]}})") << P::SchemeRefused;
+}
+
+void tst_SettingsFile::whatCountsAsASettingsDocument()
+{
+    using P = Tenuro::Shell::SettingsFileProblem;
+    QFETCH(QByteArray, bytes);
+    QFETCH(P, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(SETTINGS_FILE_NAME);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    const SettingsRead read = readSettingsFile(path);
+    QCOMPARE(read.problem, problem);
+    QCOMPARE(read.bytes, bytes);
+    QCOMPARE(read.error.isEmpty(), problem == P::None);
+    QCOMPARE(read.text.isEmpty(), problem != P::None || bytes.isEmpty());
+    QCOMPARE(read.detail.isEmpty(), problem != P::SchemeRefused && problem != P::NotJson);
 }
 
 void tst_SettingsFile::browserOpensOnlyWebAddresses_data()

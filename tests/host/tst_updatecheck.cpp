@@ -13,6 +13,8 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <sys/resource.h>
+
 using namespace Tenuro;
 
 namespace {
@@ -67,6 +69,74 @@ private:
     QTcpServer m_server;
 };
 
+// A loopback server whose answer streams `size` bytes of `unit` after `prefix`, writing only as
+// fast as the client takes them, then `suffix`. It notes how much it sent before the client hung up.
+class StreamingServer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    QByteArray prefix, unit, suffix;
+    qint64 size = 0;
+    qint64 sent = 0;
+    bool hungUp = false;
+
+    StreamingServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                sent = 0;
+                hungUp = false;
+                auto buffer = std::make_shared<QByteArray>();
+                const auto pump = [this, socket] {
+                    while (socket->state() == QAbstractSocket::ConnectedState
+                           && socket->bytesToWrite() < 64 * 1024) {
+                        if (sent >= size) {
+                            socket->write(suffix);
+                            socket->disconnectFromHost();
+                            return;
+                        }
+                        sent += socket->write(unit);
+                    }
+                };
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer, this, pump] {
+                    *buffer += socket->readAll();
+                    if (!buffer->contains("\r\n\r\n") || buffer->isEmpty())
+                        return;
+                    buffer->clear();
+                    socket->write(prefix);
+                    pump();
+                });
+                connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+                connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                    hungUp = sent < size;
+                    socket->deleteLater();
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QString base() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/svc").arg(m_server.serverPort());
+    }
+
+private:
+    QTcpServer m_server;
+};
+
+namespace {
+
+// The process's peak resident memory so far, in KiB.
+long peakMemoryKiB()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
 class tst_UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -80,6 +150,10 @@ private slots:
     void answers_data();
     void answers();
     void bodyOverTheLimitIsCut();
+    void headOverTheCapsEndsTheCheck_data();
+    void headOverTheCapsEndsTheCheck();
+    void chunkedAndRedirectedAnswers_data();
+    void chunkedAndRedirectedAnswers();
     void serviceThatNeverAnswers();
     void closingDuringACheck();
     void downloadOpensOnlyHttpAddresses();
@@ -243,6 +317,105 @@ void tst_UpdateCheck::bodyOverTheLimitIsCut()
                                    + QByteArray(2 * Host::UpdateClient::MAX_BODY_BYTES, ' ') + "}");
     press(about);
     QCOMPARE(about.resultArea()->text(), QStringLiteral("У вас последняя версия"));
+}
+
+void tst_UpdateCheck::headOverTheCapsEndsTheCheck_data()
+{
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("suffix");
+
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const QByteArray valid = "\r\n\r\n{\"newer\":true,\"latest_version\":\"9\"}";
+    QTest::newRow("2 MiB header") << ok + "X-Big: " << QByteArray(4096, 'a')
+                                  << qint64(2 * 1024 * 1024) << valid;
+    const QByteArray line = "X-Filler: 0123456789abcdef\r\n";
+    QTest::newRow("10,000 headers") << ok << line << qint64(10000 * line.size()) << valid.mid(2);
+    QTest::newRow("a header that never ends")
+        << ok + "X-Big: " << QByteArray(64 * 1024, 'b') << qint64(4) * 1024 * 1024 * 1024 << valid;
+}
+
+void tst_UpdateCheck::headOverTheCapsEndsTheCheck()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(QByteArray, unit);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, suffix);
+    StreamingServer server;
+    server.prefix = prefix;
+    server.unit = unit;
+    server.size = size;
+    server.suffix = suffix;
+    const long before = peakMemoryKiB();
+
+    // Ends on the cap, well before the time limit.
+    const auto app = makeApp(15000, server.base());
+    QString error;
+    bool answered = false;
+    QObject context;
+    app->CheckUpdate(&context, [&](const Shell::UpdateInfo &, const QString &e) {
+        error = e;
+        answered = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+    QVERIFY2(error.contains(u"head") || error.contains(u"header"), qPrintable(error));
+
+    Shell::AboutDialog about(m_window);
+    about.setHostApi(app.get());
+    about.openAbout();
+    press(about);
+    QCOMPARE(about.resultArea()->text(), QStringLiteral("Не удалось проверить обновления"));
+
+    // Nothing beyond the caps was taken in: the memory stays low, and a service that would go
+    // on for ever is hung up on.
+    const long grownKiB = peakMemoryKiB() - before;
+    QVERIFY2(grownKiB < 32 * 1024, qPrintable(QString::number(grownKiB)));
+    if (size > 100 * 1024 * 1024)
+        QTRY_VERIFY(server.hungUp);
+}
+
+void tst_UpdateCheck::chunkedAndRedirectedAnswers_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("chunked body") << QByteArray(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+        "7\r\n{\"newer\r\n"
+        "4;x=1\r\n\":fa\r\n"
+        "4\r\nlse}\r\n0\r\n\r\n") << "У вас последняя версия";
+    QTest::newRow("body until the connection closes")
+        << QByteArray("HTTP/1.1 200 OK\r\n\r\n{\"newer\":true,\"latest_version\":\"4\"}")
+        << "Доступна версия 4";
+    QTest::newRow("interim answer first")
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: "
+                      "15\r\n\r\n{\"newer\":false}")
+        << "У вас последняя версия";
+    QTest::newRow("length longer than what came")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n{\"newer\":true}")
+        << "Не удалось проверить обновления";
+    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n")
+                              << "Не удалось проверить обновления";
+    QTest::newRow("redirect to an ftp address")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: ftp://example.org/x\r\n\r\n")
+        << "Не удалось проверить обновления";
+    QTest::newRow("redirect to itself, for ever")
+        << QByteArray("HTTP/1.1 307 Again\r\nLocation: /svc/api/v1/update/check\r\nContent-Length: "
+                      "0\r\n\r\n")
+        << "Не удалось проверить обновления";
+}
+
+void tst_UpdateCheck::chunkedAndRedirectedAnswers()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, result);
+    m_server->answer = answer;
+    const auto app = makeApp();
+    Shell::AboutDialog about(m_window);
+    about.setHostApi(app.get());
+    about.openAbout();
+    press(about);
+    QCOMPARE(about.resultArea()->text(), result);
 }
 
 void tst_UpdateCheck::serviceThatNeverAnswers()

@@ -1,6 +1,7 @@
 #include "fakehost.h"
 
 #include "app.h"
+#include "hostwindow.h"
 #include "instanceguard.h"
 #include "settingsfile.h"
 
@@ -9,21 +10,28 @@
 #include "panels/dialoglayer.h"
 #include "shell/editorsession.h"
 #include "shell/mainwindow.h"
+#include "shell/settingsfallback.h"
 #include "shell/statsstrip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 using namespace Tenuro;
@@ -44,6 +52,41 @@ QByteArray readRaw(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The state the per-user store holds for a file in the rows below.
+const QByteArray IN_STORE
+    = R"({"theme":"forest","graph":{"nodes":[{"id":1,"name":"Из хранилища"}],"edges":[],"nextId":2},"snapGridEnabled":false,"src":"","dst":"","onlyPersons":false})";
+
+// How reading the settings file fails in a row: read errors that a superuser never meets are made
+// by replacing the system calls.
+enum class Fault { None, OpenDenied, ReadFailsMidway, Folder };
+
+Host::SettingsReadCalls failing(Fault fault)
+{
+    Host::SettingsReadCalls calls = Host::SettingsReadCalls::system();
+    if (fault == Fault::OpenDenied) {
+        calls.open = [](const char *, int) {
+            errno = EACCES;
+            return -1;
+        };
+    } else if (fault == Fault::ReadFailsMidway) {
+        auto served = std::make_shared<bool>(false);
+        calls.read = [served](int fd, void *buffer, size_t size) -> ssize_t {
+            if (*served) {
+                errno = EIO;
+                return -1;
+            }
+            *served = true;
+            return ::read(fd, buffer, std::min<size_t>(size, 10));
+        };
+    }
+    return calls;
+}
+
+QStringList keptCopies(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("tenuro_settings.unreadable-*.json")}, QDir::Files);
 }
 
 QString userStorePath()
@@ -101,6 +144,8 @@ struct Run
 
 } // namespace
 
+Q_DECLARE_METATYPE(Fault)
+
 class tst_SafeKeeping : public QObject
 {
     Q_OBJECT
@@ -114,6 +159,12 @@ private slots:
     void unwritableUserStoreShowsOff();
     void fullDiskIsNotStored();
     void oneCopyPerFolder();
+    void everyUnusableFileIsKept_data();
+    void everyUnusableFileIsKept();
+    void unusableReadOnlyFileIsCopiedOnce();
+    void twoFoldersWithReadOnlyFilesKeepTheirOwnState();
+    void earlierEntryIsTakenOverByItsOwnFileOnly();
+    void namedPipeAsSettingsFile();
 };
 
 void tst_SafeKeeping::init()
@@ -298,5 +349,286 @@ void tst_SafeKeeping::oneCopyPerFolder()
     QCOMPARE(third.acquire(), Host::InstanceGuard::Outcome::Acquired);
 }
 
-QTEST_MAIN(tst_SafeKeeping)
+// Each way the settings file can be unusable: the original is kept byte for byte (copied aside,
+// or left in place when it cannot be read), the window says so once, the state comes from the
+// per-user store when it holds one for this file, and no save ever empties the file.
+void tst_SafeKeeping::everyUnusableFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("copied"); // else left in place
+    QTest::addColumn<bool>("inStore");
+
+    QTest::newRow("read error mid-way")
+        << STORED << Fault::ReadFailsMidway << "не удалось дочитать" << false << true;
+    QTest::newRow("no read permission")
+        << STORED << Fault::OpenDenied << "нет доступа" << false << true;
+    QTest::newRow("no read permission, nothing in the store")
+        << STORED << Fault::OpenDenied << "нет доступа" << false << false;
+    QTest::newRow("a folder in its place")
+        << QByteArray() << Fault::Folder << "не обычный файл" << false << true;
+    QTest::newRow("name typed in another encoding")
+        << QByteArray("{\"theme\":\"paper\",\"graph\":{\"nodes\":[{\"id\":1,\"name\":"
+                      "\"\xc0\xeb\xfc\xf4\xe0\"}]}}")
+        << Fault::None << "не в кодировке UTF-8" << true << false;
+    QTest::newRow("cut short") << STORED.left(70) << Fault::None << "это не JSON" << true << true;
+    QTest::newRow("a scheme file in its place")
+        << QByteArray(R"({"nodes":[{"id":1,"name":"Бета"}],"edges":[],"nextId":2})") << Fault::None
+        << "другой документ" << true << false;
+    QTest::newRow("a BODS list in its place")
+        << QByteArray(R"([{"statementId":"s1","recordType":"entity","recordId":"e1"}])")
+        << Fault::None << "другой документ" << true << true;
+    QTest::newRow("graph that is a list")
+        << QByteArray(R"({"graph":[{"id":1,"name":"Гамма"}],"theme":"ocean"})") << Fault::None
+        << "другой документ" << true << false;
+    QTest::newRow("scheme refused by the loader")
+        << QByteArray(R"({"theme":"ocean","graph":{"nodes":[{"id":1},null]}})") << Fault::None
+        << "не удалось загрузить" << true << true;
+}
+
+void tst_SafeKeeping::everyUnusableFileIsKept()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Fault, fault);
+    QFETCH(QString, said);
+    QFETCH(bool, copied);
+    QFETCH(bool, inStore);
+
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(Host::SETTINGS_FILE_NAME);
+    if (fault == Fault::Folder) {
+        QVERIFY(QDir().mkpath(settings));
+    } else {
+        writeRaw(settings, bytes);
+        if (fault == Fault::OpenDenied)
+            QVERIFY(QFile::setPermissions(settings, QFileDevice::WriteOwner));
+    }
+    Shell::UserSettingsStore store;
+    if (inStore)
+        QVERIFY(Shell::SettingsFallback(&store, settings)
+                    .write(IN_STORE, QDateTime::currentDateTimeUtc().addDays(-1)));
+
+    Host::App app(dir.path());
+    app.setSpareDir(dir.filePath(QStringLiteral("spare")));
+    app.setReadCalls(failing(fault));
+    Run run(&app);
+
+    // Said once, naming what happened and where the original is.
+    Panels::ConfirmLayer *layer = run.ui.dialogs().confirmLayer();
+    QTRY_VERIFY(layer->isVisible());
+    const QString text = layer->textLabel()->text();
+    QCOMPARE(layer->textLabel()->textFormat(), Qt::PlainText);
+    QVERIFY2(text.contains(said), qPrintable(text));
+    const QStringList copies = keptCopies(dir.path());
+    if (copied) {
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readRaw(dir.filePath(copies.first())), bytes);
+        QVERIFY2(text.contains(copies.first()), qPrintable(text));
+    } else {
+        QVERIFY(copies.isEmpty());
+        QVERIFY2(text.contains(u"нетронутым"), qPrintable(text));
+    }
+
+    // The state of the per-user store for this file, or none.
+    QCOMPARE(run.ui.session().themeKey(),
+             inStore ? QStringLiteral("forest") : QStringLiteral("aurora"));
+    QCOMPARE(run.ui.session().scheme().nodes().size(), size_t(inStore ? 1 : 0));
+    QCOMPARE(text.contains(u"из хранилища"), inStore);
+
+    // A save never empties the file: it replaces a file kept aside, and goes to the store
+    // while the only copy is the file itself.
+    run.ui.session().setThemeKey(QStringLiteral("midnight"));
+    QVERIFY(run.save());
+    QCOMPARE(run.ui.statsStrip()->autosaveText(), QStringLiteral("On"));
+    if (copied) {
+        const Model::JsonParseResult saved = Model::parseJson(readRaw(settings));
+        QVERIFY(saved.ok);
+        QCOMPARE(saved.value.at("theme").get<std::string>(), std::string("midnight"));
+        QCOMPARE(readRaw(dir.filePath(copies.first())), bytes);
+    } else {
+        if (fault == Fault::Folder) {
+            QVERIFY(QFileInfo(settings).isDir());
+        } else {
+            QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QCOMPARE(readRaw(settings), bytes);
+        }
+        const std::optional<Shell::SettingsFallback::Entry> entry
+            = Shell::SettingsFallback(&store, settings).read();
+        QVERIFY(entry);
+        QVERIFY(entry->payload.contains(u"midnight"));
+    }
+    QVERIFY(QDir(dir.filePath(QStringLiteral("spare"))).isEmpty());
+}
+
+void tst_SafeKeeping::unusableReadOnlyFileIsCopiedOnce()
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(Host::SETTINGS_FILE_NAME);
+    const QByteArray bytes = STORED.left(90);
+    writeRaw(settings, bytes);
+    QVERIFY(QFile::setPermissions(settings, QFileDevice::ReadOwner));
+    QString first;
+    for (int start = 0; start < 3; ++start) {
+        Host::App app(dir.path());
+        Run run(&app);
+        QTRY_VERIFY(run.ui.dialogs().confirmLayer()->isVisible());
+        const QStringList copies = keptCopies(dir.path());
+        QCOMPARE(copies.size(), 1);
+        if (start == 0)
+            first = copies.first();
+        QCOMPARE(copies.first(), first);
+        const QString text = run.ui.dialogs().confirmLayer()->textLabel()->text();
+        QVERIFY2(text.contains(first), qPrintable(text));
+        QCOMPARE(text.contains(u"сделана раньше"), start > 0);
+        // The file takes no save, so the change lives in the store and comes back.
+        QCOMPARE(run.ui.session().themeKey(),
+                 start == 0 ? QStringLiteral("aurora") : QStringLiteral("sunset"));
+        run.ui.session().setThemeKey(QStringLiteral("sunset"));
+        QVERIFY(run.save());
+    }
+    QCOMPARE(readRaw(settings), bytes);
+}
+
+void tst_SafeKeeping::twoFoldersWithReadOnlyFilesKeepTheirOwnState()
+{
+    QTemporaryDir one, two;
+    const QString first = one.filePath(Host::SETTINGS_FILE_NAME);
+    const QString second = two.filePath(Host::SETTINGS_FILE_NAME);
+    for (const QString &path : {first, second}) {
+        QVERIFY(Host::writeSettingsFile(path, STORED).isEmpty());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    }
+    const auto change = [](const QString &dir, const QString &theme) {
+        Host::App app(dir);
+        Run run(&app);
+        QCOMPARE(run.ui.session().themeKey(), QStringLiteral("paper"));
+        run.ui.session().setThemeKey(theme);
+        QVERIFY(run.save());
+        QCOMPARE(run.ui.statsStrip()->autosaveText(), QStringLiteral("On"));
+    };
+    change(one.path(), QStringLiteral("forest"));
+    change(two.path(), QStringLiteral("sunset"));
+
+    for (const auto &[dir, theme] : {std::pair(one.path(), QStringLiteral("forest")),
+                                     std::pair(two.path(), QStringLiteral("sunset"))}) {
+        Host::App app(dir);
+        Run run(&app);
+        QCOMPARE(run.ui.session().themeKey(), theme);
+        QCOMPARE(run.ui.session().scheme().nodes().size(), size_t(1));
+    }
+
+    // A file that cannot be read brings back its own folder's state, never the other's.
+    Host::App app(one.path());
+    app.setReadCalls(failing(Fault::OpenDenied));
+    Run run(&app);
+    QCOMPARE(run.ui.session().themeKey(), QStringLiteral("forest"));
+    QCOMPARE(readRaw(first), readRaw(second));
+}
+
+void tst_SafeKeeping::earlierEntryIsTakenOverByItsOwnFileOnly()
+{
+    QTemporaryDir one, two;
+    const QString first = one.filePath(Host::SETTINGS_FILE_NAME);
+    for (const QString &dir : {one.path(), two.path()}) {
+        const QString path = QDir(dir).filePath(Host::SETTINGS_FILE_NAME);
+        QVERIFY(Host::writeSettingsFile(path, STORED).isEmpty());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    }
+    // The single entry an earlier version saved for the first folder's file.
+    Shell::UserSettingsStore store;
+    QVERIFY(
+        store.writeAll({{Shell::SETTINGS_FALLBACK_KEY, QString::fromUtf8(IN_STORE)},
+                        {Shell::SETTINGS_FALLBACK_TIME_KEY,
+                         QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODateWithMs)},
+                        {Shell::SETTINGS_FALLBACK_FILE_KEY, first}}));
+
+    {
+        Host::App app(two.path());
+        Run run(&app);
+        QCOMPARE(run.ui.session().themeKey(), QStringLiteral("paper"));
+    }
+    {
+        Host::App app(one.path());
+        Run run(&app);
+        QCOMPARE(run.ui.session().themeKey(), QStringLiteral("forest"));
+    }
+    // Taken over by that file's own entry: the earlier one is gone, the state stays.
+    QVERIFY(!store.read(Shell::SETTINGS_FALLBACK_KEY));
+    QVERIFY(!store.read(Shell::SETTINGS_FALLBACK_FILE_KEY));
+    Host::App app(one.path());
+    Run run(&app);
+    QCOMPARE(run.ui.session().themeKey(), QStringLiteral("forest"));
+}
+
+void tst_SafeKeeping::namedPipeAsSettingsFile()
+{
+    // The program's own start-up in a process of its own (this executable, see main()): the
+    // window must start and say so, and closing it must end the process.
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(Host::SETTINGS_FILE_NAME);
+    QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0644), 0);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TENURO_SAFEKEEPING_CHILD"), dir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted(10000));
+    const bool ended = child.waitForFinished(20000);
+    if (!ended)
+        child.kill();
+    QVERIFY2(ended, "the process did not end after its window was closed");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(said.contains(u"не обычный файл"), qPrintable(said));
+    QVERIFY(said.contains(u"нетронутым"));
+
+    // Still the pipe, and nothing else written beside it.
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(settings).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY(keptCopies(dir.path()).isEmpty());
+}
+
+// The program's start-up as host/main.cpp runs it, over the settings folder `dir`: prints what
+// the window said, then closes the window with its own close control.
+static int runProgram(int argc, char **argv, const QString &dir)
+{
+    QApplication application(argc, argv);
+    Host::App app(dir);
+    Host::HostWindow window;
+    auto *ui = new Shell::MainWindow(&app, nullptr, &window);
+    window.setContent(ui);
+    app.setWindow(&window);
+    window.showFirstTime();
+    QObject::connect(&ui->session(), &Shell::EditorSession::startupFinished, ui, [ui] {
+        Panels::ConfirmLayer *layer = ui->dialogs().confirmLayer();
+        QTimer::singleShot(0, ui, [ui, layer] {
+            const QByteArray text = layer->isVisible() ? layer->textLabel()->text().toUtf8()
+                                                       : QByteArray("(nothing said)");
+            std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+            std::fflush(stdout);
+            QTest::mouseClick(ui->findChild<QPushButton *>(QStringLiteral("closeButton")),
+                              Qt::LeftButton);
+        });
+    });
+    ui->start();
+    const int status = application.exec();
+    if (!app.waitForSettings(1000))
+        return 3;
+    return status;
+}
+
+int main(int argc, char **argv)
+{
+    const QString child = qEnvironmentVariable("TENURO_SAFEKEEPING_CHILD");
+    if (!child.isEmpty())
+        return runProgram(argc, argv, child);
+    QApplication application(argc, argv);
+    tst_SafeKeeping test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_safekeeping.moc"

@@ -5,6 +5,7 @@
 
 #include "model/json.h"
 #include "shell/editorsession.h"
+#include "shell/settingsfallback.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -120,7 +121,7 @@ void tst_Session::fallbackKeepsTheIndicatorOn()
     QCOMPARE(saved.first().first().toBool(), on);
     QCOMPARE(indicator.nodes, 1);
     QCOMPARE(indicator.persisted, on);
-    QCOMPARE(store.values.contains(Shell::SETTINGS_FALLBACK_KEY), on);
+    QCOMPARE(store.values.contains(Shell::SettingsFallback::payloadKey(QString())), on);
 }
 
 void tst_Session::startupRestoresTheChoices_data()
@@ -181,7 +182,7 @@ void tst_Session::startupRestoresTheChoices()
     host.loadError = loadError;
     MemoryStore store;
     if (!fallback.isEmpty())
-        store.values.insert(Shell::SETTINGS_FALLBACK_KEY, fallback);
+        store.values.insert(Shell::SettingsFallback::payloadKey(QString()), fallback);
     EditorSession session(&host, &store);
     QVERIFY(session.inInitPhase());
     startAndWait(session);
@@ -216,7 +217,8 @@ void tst_Session::readOnlyFileChangeComesBackAtTheNextStart()
         QVERIFY(saved.wait(2000));
         QCOMPARE(saved.first().first().toBool(), true); // kept in the store
         QVERIFY(session.hasPersistedState());
-        QVERIFY(store.values.value(Shell::SETTINGS_FALLBACK_KEY).contains(u"\"nextId\":3"));
+        QVERIFY(store.values.value(Shell::SettingsFallback::payloadKey(path))
+                    .contains(u"\"nextId\":3"));
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
