@@ -497,6 +497,15 @@ void SchemeCanvas::fitFrom(QRectF box, double margin)
     m_hasCustomView = false;
 }
 
+std::optional<QRectF> SchemeCanvas::visibleSchemeRect() const
+{
+    const QRectF area = viewport()->rect();
+    const double top = m_links.fitTopFloor ? m_links.fitTopFloor() : 0;
+    if (area.width() <= 0 || area.height() <= top)
+        return std::nullopt;
+    return QRectF(pt(QPointF(area.left(), top)), pt(area.bottomRight()));
+}
+
 void SchemeCanvas::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
