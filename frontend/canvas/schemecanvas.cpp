@@ -656,7 +656,16 @@ void SchemeCanvas::tidyGraphLayout()
     const QSize area = viewport()->size();
     const double aspect
         = area.width() > 0 && area.height() > 0 ? double(area.width()) / area.height() : 1.6;
-    applyTidyLayout(m_scheme, computeTidyLayout(m_scheme, aspect));
+    applyTidyResult(computeTidyLayout(m_scheme, aspect));
+}
+
+void SchemeCanvas::applyTidyResult(const TidyLayout &layout)
+{
+    if (m_links.history)
+        m_links.history->beginGroup();
+    applyTidyLayout(m_scheme, layout);
+    if (m_links.history)
+        m_links.history->endGroup();
     call(m_links.historyChanged);
     fitViewOnly();
 }

@@ -38,6 +38,7 @@ class EdgeLine;
 class EdgeRouter;
 class NodeCard;
 class NodeLayerItem;
+struct TidyLayout;
 
 // What the canvas needs of the editor around it. Every member may be left empty: the canvas then
 // keeps its own selection and chain display and records no history.
@@ -151,6 +152,9 @@ public:
     // The tidy layered layout (tidylayout.h) for a view of this drawing area's proportions, as
     // one undo step, then a fit. Runs on the calling thread.
     void tidyGraphLayout();
+    // Applies a tidy layout computed elsewhere (a worker's, from a copy of this scheme) as one
+    // undo step, then fits the view.
+    void applyTidyResult(const TidyLayout &layout);
     bool snapNodePos(Model::NodeId id);
 
     // Guides of the running gesture.
