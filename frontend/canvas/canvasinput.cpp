@@ -8,21 +8,26 @@
 #include "edgelabellayeritem.h"
 #include "edgelayeritem.h"
 #include "edgeline.h"
+#include "menupressreplay.h"
 #include "nodelayeritem.h"
+#include "nodetooltip.h"
 #include "resizehandleitem.h"
 
 #include <model/history.h>
 #include <model/nodelayout.h>
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <utility>
 
 namespace Tenuro::Canvas {
 
@@ -80,6 +85,22 @@ void SchemeCanvas::startPan(QPointF pos, Qt::MouseButton button)
     setPointerShape(Qt::ClosedHandCursor);
 }
 
+void SchemeCanvas::endGestureEarly()
+{
+    // As a release of the gesture's button would: what the gesture did so far stays, as one
+    // undo step when it went far enough.
+    if (m_drag)
+        endNodeDrag();
+    else if (m_resize)
+        endResize();
+    else if (m_labDrag)
+        endLabelDrag();
+    if (m_pan) {
+        m_pan.reset();
+        setPointerShape(Qt::OpenHandCursor);
+    }
+}
+
 void SchemeCanvas::mousePressEvent(QMouseEvent *event)
 {
     closeContextMenu();
@@ -87,8 +108,14 @@ void SchemeCanvas::mousePressEvent(QMouseEvent *event)
     const QPointF p = pt(pos);
     const Qt::MouseButton button = event->button();
     event->accept();
-    if (gestureRunning())
+    m_menuSwallowed = false;
+    if (gestureRunning()) {
+        // Another button during a gesture ends it: the right button's menu would otherwise take
+        // the release, and the node would follow the pointer with no button held.
+        endGestureEarly();
+        m_menuSwallowed = button == Qt::RightButton;
         return;
+    }
 
     EdgeLabelBox *label = m_labelLayer->labelAt(p);
     if (label && !label->hasLabel())
@@ -157,6 +184,11 @@ void SchemeCanvas::mousePressEvent(QMouseEvent *event)
 void SchemeCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF pos = event->position();
+    // A release that never reached the canvas (a popup or another window took it) ends the
+    // gesture at the first move without its button.
+    const Qt::MouseButton held = m_pan ? m_pan->button : Qt::LeftButton;
+    if (gestureRunning() && !(event->buttons() & held))
+        endGestureEarly();
     if (m_pan) {
         setT(m_pan->x0 + (pos.x() - m_pan->press.x()), m_pan->y0 + (pos.y() - m_pan->press.y()),
              m_view.s);
@@ -343,12 +375,28 @@ bool SchemeCanvas::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave && !gestureRunning())
         setPointerShape(Qt::OpenHandCursor);
+    if (event->type() == QEvent::ToolTip) {
+        // The whole text of the card under the pointer: a small card shows only part of it.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const NodeCard *card = m_nodeLayer->nodeAt(pt(help->pos()));
+        const Node *node = card ? m_scheme.node(card->nodeId()) : nullptr;
+        if (node)
+            QToolTip::showText(help->globalPos(), nodeToolTip(*node), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
     return QGraphicsView::viewportEvent(event);
 }
 
 void SchemeCanvas::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
+    // The right button that ended a gesture asks for no menu.
+    if (std::exchange(m_menuSwallowed, false))
+        return;
+    if (gestureRunning())
+        return;
     const QPointF p = pt(event->pos());
     if (EdgeLabelBox *label = m_labelLayer->labelAt(p); label && label->hasLabel())
         return;
@@ -369,6 +417,7 @@ void SchemeCanvas::openMenu(QPoint globalPos, bool forNode, NodeId node, const Q
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("canvasContextMenu"));
         m_menu->setMinimumWidth(MENU_MIN_W);
+        new MenuPressReplay(m_menu);
     }
     m_menu->clear();
     const auto entry = [this](const QString &text, bool danger, std::function<void()> action) {

@@ -52,6 +52,10 @@ public:
     // Whether the point (scheme units) is on the body, the frame line or a shown handle.
     bool hits(QPointF point) const;
     bool touches(const QRectF &area) const;
+    // Whether the point or area is where the card's resize handle shows, shown or not: the
+    // pointer arriving there shows it.
+    bool handleZoneHit(QPointF point) const { return handleRect().contains(point); }
+    bool handleZoneTouches(const QRectF &area) const { return handleRect().intersects(area); }
     void paint(QPainter &painter) const;
     // The picture the card paints from is kept while the card is in sight.
     bool hasPicture() const { return !m_picture.isEmpty(); }

@@ -78,8 +78,85 @@ double shapeChordWidth(const QString &shape, double refW, double refH, double y)
     return refW;
 }
 
+namespace {
+
+double pitchOf(RowRole role)
+{
+    switch (role) {
+    case RowRole::Name:
+        return NODE_LH_NAME;
+    case RowRole::Kind:
+        return NODE_LH_SUB;
+    case RowRole::Detail:
+        break;
+    }
+    return NODE_LH_LINE;
+}
+
+NodeFont fontOf(RowRole role)
+{
+    switch (role) {
+    case RowRole::Name:
+        return NodeFont::Name;
+    case RowRole::Kind:
+        return NodeFont::Sub;
+    case RowRole::Detail:
+        break;
+    }
+    return NodeFont::Line;
+}
+
+double pixelSizeOf(RowRole role)
+{
+    switch (role) {
+    case RowRole::Name:
+        return 15;
+    case RowRole::Kind:
+        return 11;
+    case RowRole::Detail:
+        break;
+    }
+    return 12;
+}
+
+// Baselines, text scale and block middle for the rows as they stand.
+void placeShapeRows(const NodeTextMetrics &metrics, ShapeLabelLayout &l, const QString &shape,
+                    double refW, double refH)
+{
+    double lh = 0;
+    for (const ShapeLabelRow &row : std::as_const(l.rows))
+        lh += pitchOf(row.role);
+    const double yTop = std::max(6.0, (refH - lh) / 2);
+    double y = yTop + (l.rows.first().role == RowRole::Name ? 13 : 11);
+    double mw = 0;
+    double minChord = std::numeric_limits<double>::infinity();
+    for (ShapeLabelRow &row : l.rows) {
+        row.baseline = y;
+        y += pitchOf(row.role);
+        mw = std::max(mw, metrics.width(fontOf(row.role), row.text));
+        minChord = std::min(minChord, shapeChordWidth(shape, refW, refH, row.baseline));
+    }
+    minChord = std::max(26.0, minChord - 12);
+    l.ts = mw <= 1e-6 ? 1.0 : std::clamp(std::min(1.0, minChord / mw), 0.28, 1.0);
+    l.midBlk = (l.rows.first().baseline + l.rows.last().baseline) / 2;
+    l.cx = refW / 2;
+}
+
+// The text scale every row needs to be drawn at least `minPx` high on a card of `cardScale`
+// (or as large as it gets, when even its full size is smaller).
+double readableScale(const ShapeLabelLayout &l, double cardScale, double minPx)
+{
+    double need = 0;
+    for (const ShapeLabelRow &row : l.rows)
+        need = std::max(need, std::min(1.0, minPx / (pixelSizeOf(row.role) * cardScale)));
+    return need;
+}
+
+} // namespace
+
 ShapeLabelLayout computeShapeNodeLabelLayout(const NodeTextMetrics &metrics, const Node &node,
-                                             const QString &shape, double refW, double refH)
+                                             const QString &shape, double refW, double refH,
+                                             double cardScale, double minPx)
 {
     QString name = node.name.trimmed();
     if (name.isEmpty())
@@ -98,47 +175,19 @@ ShapeLabelLayout computeShapeNodeLabelLayout(const NodeTextMetrics &metrics, con
     const QStringList details = lines(node);
     for (const QString &detail : details)
         add(RowRole::Detail, NodeFont::Line, detail);
+    placeShapeRows(metrics, l, shape, refW, refH);
+    if (minPx <= 0 || cardScale <= 0)
+        return l;
 
-    const auto pitch = [](RowRole role) {
-        switch (role) {
-        case RowRole::Name:
-            return NODE_LH_NAME;
-        case RowRole::Kind:
-            return NODE_LH_SUB;
-        case RowRole::Detail:
-            break;
-        }
-        return NODE_LH_LINE;
-    };
-    const auto fontOf = [](RowRole role) {
-        switch (role) {
-        case RowRole::Name:
-            return NodeFont::Name;
-        case RowRole::Kind:
-            return NodeFont::Sub;
-        case RowRole::Detail:
-            break;
-        }
-        return NodeFont::Line;
-    };
-
-    double lh = 0;
-    for (const ShapeLabelRow &row : std::as_const(l.rows))
-        lh += pitch(row.role);
-    const double yTop = std::max(6.0, (refH - lh) / 2);
-    double y = yTop + (l.rows.first().role == RowRole::Name ? 13 : 11);
-    double mw = 0;
-    double minChord = std::numeric_limits<double>::infinity();
-    for (ShapeLabelRow &row : l.rows) {
-        row.baseline = y;
-        y += pitch(row.role);
-        mw = std::max(mw, metrics.width(fontOf(row.role), row.text));
-        minChord = std::min(minChord, shapeChordWidth(shape, refW, refH, row.baseline));
+    // Shrinking every row to fit the narrow ends of a circle or diamond leaves text nobody can
+    // read: rows go from the bottom instead (details, then the kind), the name always stays.
+    while (l.ts < readableScale(l, cardScale, minPx) && l.rows.last().role != RowRole::Name) {
+        l.rows.removeLast();
+        l.rowsLeftOut = true;
+        placeShapeRows(metrics, l, shape, refW, refH);
     }
-    minChord = std::max(26.0, minChord - 12);
-    l.ts = mw <= 1e-6 ? 1.0 : std::clamp(std::min(1.0, minChord / mw), 0.28, 1.0);
-    l.midBlk = (l.rows.first().baseline + l.rows.last().baseline) / 2;
-    l.cx = refW / 2;
+    // A name too long for its shape even alone keeps the readable size; the body clips it.
+    l.ts = std::max(l.ts, readableScale(l, cardScale, minPx));
     return l;
 }
 

@@ -28,6 +28,8 @@ constexpr double MIN_CARD_SCALE = 0.22;
 constexpr double MAX_CARD_SCALE = 1.22;
 constexpr int DETAIL_ROW_MAX_CHARS = 34;
 constexpr double RESIZE_HANDLE_SIZE = 14;
+// Least height of a text row on a circle or diamond card at zoom 1 (pixels).
+constexpr double MIN_SHAPE_TEXT_PX = 9;
 constexpr double RESIZE_HANDLE_INSET = 16;
 constexpr double RESIZE_HANDLE_RADIUS = 4;
 
@@ -64,6 +66,7 @@ struct ShapeLabelRow
 struct ShapeLabelLayout
 {
     QList<ShapeLabelRow> rows;
+    bool rowsLeftOut = false; // rows were dropped to keep the rest readable
     double ts = 1;
     double cx = 0;
     double midBlk = 0;
@@ -79,9 +82,12 @@ QPointF center(const Model::Node &node);
 
 RectTextLayout rectNodeTextLayoutY(const Model::NodeTextMetrics &metrics, const Model::Node &node);
 double shapeChordWidth(const QString &shape, double refW, double refH, double y);
+// With a `minPx` above 0, rows are left out from the bottom (details, then the kind; never the
+// name) until every row is drawn at least `minPx` high on a card of scale `cardScale`.
 ShapeLabelLayout computeShapeNodeLabelLayout(const Model::NodeTextMetrics &metrics,
                                              const Model::Node &node, const QString &shape,
-                                             double refW, double refH);
+                                             double refW, double refH, double cardScale = 0,
+                                             double minPx = 0);
 
 QPainterPath roundRectOutline(double x, double y, double w, double h, double r);
 QPainterPath nodeBodyOutline(const QString &shape, double refW, double refH, double r);

@@ -2,6 +2,8 @@
 
 #include <QGraphicsSceneHoverEvent>
 
+#include <algorithm>
+
 namespace Tenuro::Canvas {
 
 NodeLayerItem::NodeLayerItem(const PaintStyle &style, ShadowCache &shadows)
@@ -31,14 +33,45 @@ void NodeLayerItem::aboutToRemove(NodeCard &card)
     }
 }
 
+NodeCard *NodeLayerItem::hoverCardAt(QPointF point) const
+{
+    if (NodeCard *card = nodeAt(point))
+        return card;
+    if (!style().handles)
+        return nullptr;
+    // The handle stands in a corner the card's outline leaves empty (rounded corners, outside
+    // a diamond): arriving there straight from empty canvas must show it too.
+    for (auto it = cards().rbegin(); it != cards().rend(); ++it) {
+        if ((*it)->handleZoneHit(point))
+            return it->get();
+    }
+    return nullptr;
+}
+
+bool NodeLayerItem::contains(const QPointF &point) const
+{
+    return hoverCardAt(point) != nullptr;
+}
+
+bool NodeLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const
+{
+    if (RecordLayerItem::collidesWithPath(path, mode))
+        return true;
+    if (!style().handles || mode == Qt::ContainsItemShape || mode == Qt::ContainsItemBoundingRect)
+        return false;
+    const QRectF area = path.boundingRect();
+    return std::any_of(cards().begin(), cards().end(),
+                       [&area](const auto &card) { return card->handleZoneTouches(area); });
+}
+
 void NodeLayerItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    setHovered(nodeAt(event->pos()));
+    setHovered(hoverCardAt(event->pos()));
 }
 
 void NodeLayerItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    setHovered(nodeAt(event->pos()));
+    setHovered(hoverCardAt(event->pos()));
 }
 
 void NodeLayerItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *)

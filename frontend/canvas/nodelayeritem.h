@@ -24,6 +24,11 @@ public:
     const std::vector<std::unique_ptr<NodeCard>> &cards() const { return records(); }
     // The topmost card under the point (scheme units), its shown handle included, or null.
     NodeCard *nodeAt(QPointF point) const { return recordAt(point); }
+    // The card the pointer is over for hovering: nodeAt(), or the topmost card whose handle
+    // zone holds the point.
+    NodeCard *hoverCardAt(QPointF point) const;
+    bool contains(const QPointF &point) const override;
+    bool collidesWithPath(const QPainterPath &path, Qt::ItemSelectionMode mode) const override;
     const NodeCard *hoveredCard() const { return m_hovered; }
     ShadowCache &shadows() const { return m_shadows; }
 

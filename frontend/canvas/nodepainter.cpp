@@ -151,8 +151,8 @@ NodeDrawing prepareNodeDrawing(const NodeFontMetrics &fonts, const Node &node,
                                         : roundRectOutline(0, 0, W, HEADER_BAND_H, CORNER_RADIUS);
     } else {
         d.card = nodeInnerMetrics(node, contentMinH(fonts, node));
-        const ShapeLabelLayout text
-            = computeShapeNodeLabelLayout(fonts, node, d.shape, W, d.card.refH);
+        const ShapeLabelLayout text = computeShapeNodeLabelLayout(
+            fonts, node, d.shape, W, d.card.refH, d.card.s, MIN_SHAPE_TEXT_PX);
         for (const ShapeLabelRow &placed : text.rows) {
             NodeTextRow row = makeRow(fonts, style, placed.role, placed.text, theme);
             row.origin = QPointF(text.cx - row.width / 2, placed.baseline);

@@ -497,6 +497,15 @@ void SchemeCanvas::fitFrom(QRectF box, double margin)
     m_hasCustomView = false;
 }
 
+std::optional<QRectF> SchemeCanvas::visibleSchemeRect() const
+{
+    const QRectF area = viewport()->rect();
+    const double top = m_links.fitTopFloor ? m_links.fitTopFloor() : 0;
+    if (area.width() <= 0 || area.height() <= top)
+        return std::nullopt;
+    return QRectF(pt(QPointF(area.left(), top)), pt(area.bottomRight()));
+}
+
 void SchemeCanvas::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
@@ -647,7 +656,16 @@ void SchemeCanvas::tidyGraphLayout()
     const QSize area = viewport()->size();
     const double aspect
         = area.width() > 0 && area.height() > 0 ? double(area.width()) / area.height() : 1.6;
-    applyTidyLayout(m_scheme, computeTidyLayout(m_scheme, aspect));
+    applyTidyResult(computeTidyLayout(m_scheme, aspect));
+}
+
+void SchemeCanvas::applyTidyResult(const TidyLayout &layout)
+{
+    if (m_links.history)
+        m_links.history->beginGroup();
+    applyTidyLayout(m_scheme, layout);
+    if (m_links.history)
+        m_links.history->endGroup();
     call(m_links.historyChanged);
     fitViewOnly();
 }

@@ -38,6 +38,7 @@ class EdgeLine;
 class EdgeRouter;
 class NodeCard;
 class NodeLayerItem;
+struct TidyLayout;
 
 // What the canvas needs of the editor around it. Every member may be left empty: the canvas then
 // keeps its own selection and chain display and records no history.
@@ -125,6 +126,9 @@ public:
     void setT(double x, double y, double s, bool markCustom = true);
     void zoom(QPointF canvasPos, double f);
     void zoomAboutCentre(double f);
+    // The part of the scheme shown in the drawing area below what floats over its top, in
+    // scheme units; none while the area has no size.
+    std::optional<QRectF> visibleSchemeRect() const;
     // The scheme's bounding box with the label margins, or none without nodes.
     std::optional<QRectF> bbox() const;
     void fitViewOnly(double margin = 84);
@@ -148,6 +152,9 @@ public:
     // The tidy layered layout (tidylayout.h) for a view of this drawing area's proportions, as
     // one undo step, then a fit. Runs on the calling thread.
     void tidyGraphLayout();
+    // Applies a tidy layout computed elsewhere (a worker's, from a copy of this scheme) as one
+    // undo step, then fits the view.
+    void applyTidyResult(const TidyLayout &layout);
     bool snapNodePos(Model::NodeId id);
 
     // Guides of the running gesture.
@@ -229,6 +236,7 @@ private:
     void startGesture(Gesture &gesture, QPointF press);
     void commitIfFar(Gesture &gesture, QPointF pos);
     void endGesture(const Gesture &gesture);
+    void endGestureEarly();
     void moveNodeDrag(QPointF pos);
     void endNodeDrag();
     void moveResize(QPointF pos);
@@ -294,6 +302,7 @@ private:
     std::optional<LabelDrag> m_labDrag;
     std::optional<GuideIndex> m_guideIndex; // the other nodes' lines while a node gesture runs
     QPointer<QMenu> m_menu;
+    bool m_menuSwallowed = false; // the context-menu request of a press that ended a gesture
     QColor m_dangerColor{0xef, 0x44, 0x44};
 };
 

@@ -4,6 +4,7 @@
 #include "nodechoicemodel.h"
 
 #include <analysis/ownershiprule.h>
+#include <model/freeplace.h>
 #include <model/jsonwriter.h>
 #include <model/nodelayout.h>
 #include <model/values.h>
@@ -147,7 +148,11 @@ void EditActions::nodeDialog(std::optional<Model::NodeId> id, const QString &for
                 m_scheme.setNode(values, Model::NODE_TEXT_FIELDS | Model::NodeField::ColorTheme
                                              | Model::NodeField::NodeShape);
             } else {
-                const QPointF pos = Model::defPos(int(m_scheme.nodes().size()));
+                Model::layout(m_scheme.textMetrics(), values);
+                const QPointF pos
+                    = Model::freePlace(m_scheme, Model::defPos(int(m_scheme.nodes().size())),
+                                       QSizeF(values.w, values.h),
+                                       m_visibleArea ? m_visibleArea() : std::optional<QRectF>());
                 values.x = pos.x();
                 values.y = pos.y();
                 m_scheme.addNode(values);

@@ -4,7 +4,9 @@
 #include <model/selection.h>
 
 #include <QObject>
+#include <QRectF>
 
+#include <functional>
 #include <optional>
 
 namespace Tenuro::Panels {
@@ -21,6 +23,13 @@ class EditActions final : public QObject
 public:
     EditActions(Model::Scheme &scheme, Model::Selection &selection, DialogLayer &dialogs,
                 QObject *parent = nullptr);
+
+    // The part of the scheme the user sees (scheme units); a new node that would cover a card
+    // at its default place goes to the nearest free place in it.
+    void setVisibleArea(std::function<std::optional<QRectF>()> visibleArea)
+    {
+        m_visibleArea = std::move(visibleArea);
+    }
 
     // Node dialog: a new node of `kind` ("Компания" or "Физлицо"), or an existing node.
     void addNode(const QString &kind);
@@ -47,6 +56,7 @@ private:
     Model::Scheme &m_scheme;
     Model::Selection &m_selection;
     DialogLayer &m_dialogs;
+    std::function<std::optional<QRectF>()> m_visibleArea;
 };
 
 } // namespace Tenuro::Panels

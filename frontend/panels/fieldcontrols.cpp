@@ -92,7 +92,9 @@ void SwatchButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPalette &pal = palette();
+    // The window's palette carries the interface theme (field background, muted text, border,
+    // accent); the form's own stylesheet gives its children the platform's light palette.
+    const QPalette &pal = window()->palette();
     const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     if (isChecked()) {
         // A 3-unit ring around the accent border of the active swatch.

@@ -143,6 +143,7 @@ void EditorSession::load(const Json &document, bool skipFit)
 
 void EditorSession::schemeChanged(const Model::SchemeChangeSet &changes)
 {
+    ++m_changeCount;
     m_history.record(changes);
     refresh(changes);
 }

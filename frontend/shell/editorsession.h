@@ -87,6 +87,8 @@ public:
     // Moves on with every change of what the calculation reads (node texts, links' ends,
     // shares and marks): equal values mean an unchanged calculation.
     quint64 factsRevision() const { return m_factsRevision; }
+    // Counts every change report of the scheme: work done on a copy is stale once it moved.
+    quint64 changeCount() const { return m_changeCount; }
 
     // Undo and redo: each takes one entry back or does it again without fitting the view, and
     // queues a save.
@@ -148,6 +150,7 @@ private:
     QString m_themeKey = QStringLiteral("aurora");
     bool m_snapGridEnabled = false;
     quint64 m_factsRevision = 0;
+    quint64 m_changeCount = 0;
     QString m_source;
     QString m_target;
     bool m_onlyPersons = false;

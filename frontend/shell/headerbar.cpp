@@ -213,6 +213,8 @@ void HeaderBar::resizeEvent(QResizeEvent *event)
 void HeaderBar::placeWindowControls()
 {
     // Pinned to the top-right corner, outside the band's layout and above it.
+    if (m_windowControls->parentWidget() != this)
+        return;
     m_windowControls->move(width() - m_windowControls->width(), 0);
     m_windowControls->raise();
 }

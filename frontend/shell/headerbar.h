@@ -38,6 +38,9 @@ public:
     // Every button of the band in reading order, window controls last.
     QList<QPushButton *> buttonsInOrder() const;
 
+    // The group of the three window controls. The window may take it over to keep it fixed in
+    // its corner while the band scrolls; the band then no longer places it.
+    QWidget *windowControls() const { return m_windowControls; }
     QPushButton *minimiseButton() const { return m_minimise; }
     QPushButton *maximiseButton() const { return m_maximise; }
     QPushButton *closeButton() const { return m_close; }

@@ -14,6 +14,7 @@
 #include "schemepanels.h"
 #include "sidecolumn.h"
 #include "statsstrip.h"
+#include "tidycommand.h"
 #include "transientnotice.h"
 
 #include "canvas/schemecanvas.h"
@@ -43,8 +44,9 @@ namespace {
 constexpr int AREA_MARGIN = 16;
 constexpr int COLUMN_GAP = 20;
 constexpr int ROW_GAP = 16;
-constexpr int CARD_HEIGHT_ALLOWANCE = 150;
 constexpr qreal STACKED_CARD_SHARE = 0.68;
+// Below this the canvas card of the wide layout stops shrinking and the content scrolls.
+constexpr int WIDE_CARD_MIN_H = 240;
 constexpr qreal ZOOM_IN = 1.15;
 constexpr qreal ZOOM_OUT = 0.87;
 
@@ -177,8 +179,10 @@ void MainWindow::buildContent()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    // The whole content scrolls vertically when it is taller than the window; the window's
-    // background stays put behind it.
+    // Side by side, the content is as tall as the window: the canvas card takes the height
+    // left below the header, so a fit, the stats strip and the toolbar stay in view, and the
+    // side column scrolls on its own. Stacked, the whole content scrolls vertically. The
+    // window's background stays put behind it.
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("contentScroll"));
     m_scroll->setWidgetResizable(true);
@@ -202,14 +206,33 @@ void MainWindow::buildContent()
     m_columns->setContentsMargins(AREA_MARGIN, AREA_MARGIN, AREA_MARGIN, AREA_MARGIN);
     m_columns->setSpacing(COLUMN_GAP);
     m_canvasCard = new CanvasCard(mainArea);
-    m_side = new SideColumn(mainArea);
+    m_sideScroll = new QScrollArea(mainArea);
+    m_sideScroll->setObjectName(QStringLiteral("sideScroll"));
+    m_sideScroll->setWidgetResizable(true);
+    m_sideScroll->setFrameShape(QFrame::NoFrame);
+    m_sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sideScroll->viewport()->setAutoFillBackground(false);
+    m_side = new SideColumn(m_sideScroll);
+    m_sideScroll->setWidget(m_side);
     m_columns->addWidget(m_canvasCard, 1);
-    m_columns->addWidget(m_side, 0);
+    m_columns->addWidget(m_sideScroll, 0);
     column->addWidget(mainArea, 1);
     m_scroll->setWidget(content);
     // No fill of their own (setWidget turns one on): every repaint of a panel would first blend
     // a transparent fill over the whole region, once per container.
     content->setAutoFillBackground(false);
+    m_side->setAutoFillBackground(false);
+
+    // The window controls stay in the window's top-right corner whatever is scrolled.
+    QWidget *controls = m_header->windowControls();
+    controls->setParent(this);
+    controls->show();
+}
+
+void MainWindow::placeWindowControls()
+{
+    QWidget *controls = m_header->windowControls();
+    controls->move(width() - controls->width(), 0);
 }
 
 void MainWindow::connectHeader()
@@ -286,7 +309,13 @@ void MainWindow::connectDrawingArea()
     connect(this, &MainWindow::redoRequested, session, &EditorSession::redoGraph);
     connect(this, &MainWindow::rotateRequested, m_canvas, &Canvas::SchemeCanvas::rotateGraphLayout);
     connect(this, &MainWindow::snapAllRequested, m_canvas, &Canvas::SchemeCanvas::snapAllNodes);
-    connect(this, &MainWindow::tidyRequested, m_canvas, &Canvas::SchemeCanvas::tidyGraphLayout);
+    m_tidy = new TidyCommand(*session, *m_canvas, this);
+    connect(this, &MainWindow::tidyRequested, m_tidy, &TidyCommand::run);
+    connect(m_tidy, &TidyCommand::started, this, &MainWindow::showNotice);
+    connect(m_tidy, &TidyCommand::finished, this, [this] {
+        if (m_notice->text() == QStringLiteral("Упорядочиваю схему..."))
+            hideNotice();
+    });
     connect(this, &MainWindow::zoomRequested, m_canvas, &Canvas::SchemeCanvas::zoomAboutCentre);
     connect(this, &MainWindow::escapePressed, m_canvas, &Canvas::SchemeCanvas::closeContextMenu);
     connect(this, &MainWindow::appThemeApplied, m_canvas, [this](const Themes::AppTheme &theme) {
@@ -529,6 +558,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateColumns();
+    placeWindowControls();
 }
 
 void MainWindow::updateColumns()
@@ -536,18 +566,32 @@ void MainWindow::updateColumns()
     const int w = width();
     const int h = height();
     m_stacked = w <= STACK_AT_W;
+    const bool sideScrolls = m_sideScroll->widget() == m_side;
     if (m_stacked) {
+        // Below the canvas at its full height, scrolled with the whole content.
+        if (sideScrolls) {
+            m_sideScroll->takeWidget();
+            m_sideScroll->hide();
+            m_columns->addWidget(m_side, 0);
+            m_side->show();
+        }
         m_columns->setDirection(QBoxLayout::TopToBottom);
         m_columns->setSpacing(ROW_GAP);
-        m_side->setMinimumWidth(0);
-        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
         m_canvasCard->setMinimumHeight(int(h * STACKED_CARD_SHARE));
     } else {
+        if (!sideScrolls) {
+            m_columns->removeWidget(m_side);
+            m_sideScroll->setWidget(m_side);
+            m_side->setAutoFillBackground(false);
+            m_sideScroll->show();
+        }
         m_columns->setDirection(QBoxLayout::LeftToRight);
         m_columns->setSpacing(COLUMN_GAP);
         const int side = qMax(SIDE_MIN_W, qMin(SIDE_MAX_W, int(w * SIDE_SHARE)));
-        m_side->setFixedWidth(side);
-        m_canvasCard->setMinimumHeight(qMax(0, h - CARD_HEIGHT_ALLOWANCE));
+        m_sideScroll->setFixedWidth(side);
+        // The card stretches to the height left below the header (the window less 150 px and
+        // more while the header keeps to one row); it never reaches below the window.
+        m_canvasCard->setMinimumHeight(WIDE_CARD_MIN_H);
     }
 }
 

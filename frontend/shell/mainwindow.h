@@ -38,6 +38,7 @@ class SchemeFileCommands;
 class SchemePanels;
 class SideColumn;
 class StatsStrip;
+class TidyCommand;
 class TransientNotice;
 enum class SidePanelId;
 
@@ -73,12 +74,17 @@ public:
     CanvasToolbar *canvasToolbar() const;
     StatsStrip *statsStrip() const;
     SideColumn *sideColumn() const { return m_side; }
+    // The side column's own scroll beside the canvas; the stacked columns scroll with the
+    // whole content instead.
+    QScrollArea *sideScroll() const { return m_sideScroll; }
+    QScrollArea *contentScroll() const { return m_scroll; }
     SchemePanels *schemePanels() const { return m_panels; }
     Panels::SidePanel *sidePanel(SidePanelId id) const;
     // Made on first use (hidden layers would otherwise be restyled at every theme switch).
     AboutDialog *aboutDialog();
     TransientNotice *notice() const { return m_notice; }
     ExportCommands &exports() { return *m_exports; }
+    TidyCommand &tidyCommand() { return *m_tidy; }
 
     // Puts the scheme's drawing area into the canvas card, under the floating items.
     void setDrawingArea(QWidget *area);
@@ -148,6 +154,7 @@ private:
     void connectDrawingArea();
     void showAppTheme(const QString &key);
     void updateColumns();
+    void placeWindowControls();
 
     HostApi *m_host;
     std::unique_ptr<KeyValueStore> m_ownStore;
@@ -161,12 +168,14 @@ private:
     CanvasCard *m_canvasCard = nullptr;
     Canvas::SchemeCanvas *m_canvas = nullptr;
     SideColumn *m_side = nullptr;
+    QScrollArea *m_sideScroll = nullptr;
     Panels::DialogLayer *m_dialogs = nullptr;
     AboutDialog *m_about = nullptr;
     TransientNotice *m_notice = nullptr;
     ExportCommands *m_exports = nullptr;
     KeyRouter *m_keys = nullptr;
     SchemePanels *m_panels = nullptr;
+    TidyCommand *m_tidy = nullptr;
     bool m_stacked = false;
 };
 

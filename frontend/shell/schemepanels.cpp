@@ -41,6 +41,7 @@ SchemePanels::SchemePanels(MainWindow &window)
     body(SidePanelId::Participants)->addWidget(m_lib);
     m_actions
         = new Panels::EditActions(session.scheme(), session.selection(), window.dialogs(), this);
+    m_actions->setVisibleArea([&window] { return window.schemeCanvas()->visibleSchemeRect(); });
 
     RefreshSteps &steps = session.steps();
     steps.combos = [this, &session] { m_calc->combos(session.source(), session.target()); };

@@ -341,8 +341,10 @@ void tst_NodeGeometry::detailRowCut_data()
                                         << row35.left(33) + QStringLiteral("…");
     QTest::newRow("raster cut with ...") << QStringLiteral("square") << 35 << QStringLiteral("...")
                                          << row35.left(33) + QStringLiteral("...");
+    // One word too wide for the circle would shrink below reading size: the row is left out
+    // (the tooltip shows it), never cut.
     QTest::newRow("circle never cuts")
-        << QStringLiteral("circle") << 35 << QStringLiteral("…") << row35;
+        << QStringLiteral("circle") << 35 << QStringLiteral("…") << QString();
 }
 
 void tst_NodeGeometry::detailRowCut()

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -147,12 +148,13 @@ void tst_MainWindow::headerCaptionsAndTooltips()
     QCOMPARE(header->findChild<QLabel *>(QStringLiteral("appSubtitle"))->text(),
              QStringLiteral("Десктоп · схема, риски, экспорт"));
 
-    // The window controls sit in the top-right corner, the special actions right of the commands.
+    // The window controls sit in the window's top-right corner, the special actions right of
+    // the commands.
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     const QPoint close
-        = header->closeButton()->mapTo(header, QPoint(header->closeButton()->width(), 0));
-    QCOMPARE(close, QPoint(header->width(), 0));
+        = header->closeButton()->mapTo(m_window, QPoint(header->closeButton()->width(), 0));
+    QCOMPARE(close, QPoint(m_window->width(), 0));
     QCOMPARE(header->closeButton()->size(), QSize(46, 38));
 }
 
@@ -551,7 +553,9 @@ void tst_MainWindow::columns()
     QTRY_COMPARE(m_window->columnsStacked(), stacked);
     QApplication::processEvents();
     const QRect card = m_window->canvasCard()->geometry();
-    const QRect side = m_window->sideColumn()->geometry();
+    // Side by side, the column's width is its scroll area's.
+    const QRect side
+        = stacked ? m_window->sideColumn()->geometry() : m_window->sideScroll()->geometry();
     if (stacked) {
         QCOMPARE(side.width(), card.width());
         QCOMPARE(side.left(), card.left());
@@ -560,7 +564,11 @@ void tst_MainWindow::columns()
     } else {
         QCOMPARE(side.width(), sideWidth);
         QCOMPARE(side.left(), card.right() + 1 + 20);
-        QVERIFY(card.height() >= 900 - 150);
+        // As tall as the area below the header: the window less 150 px while the header keeps
+        // that much room, and never reaching below the window.
+        const int header = m_window->header()->height();
+        QVERIFY(card.height() >= qMin(900 - 150, 900 - header - 2 * 16));
+        QVERIFY(m_window->canvasCard()->mapTo(m_window, QPoint(0, card.height())).y() <= 900);
     }
 }
 
