@@ -36,6 +36,7 @@ class EdgeLabelLayerItem;
 class EdgeLayerItem;
 class EdgeLine;
 class EdgeRouter;
+class LinkDragItem;
 class NodeCard;
 class NodeLayerItem;
 
@@ -160,6 +161,9 @@ public:
     QMenu *contextMenu() const;
     void closeContextMenu();
     bool gestureRunning() const;
+    LinkDragItem *linkDragItem() const { return m_linkItem; }
+    // Ends a run of Shift+arrow moves: the moves so far become one undo entry.
+    void finishKeyboardMove();
 
     NodeLayerItem *nodeLayer() const { return m_nodeLayer; }
     NodeCard *nodeCard(Model::NodeId id) const;
@@ -177,6 +181,10 @@ signals:
     void deleteNodeRequested(Tenuro::Model::NodeId id);
     void editEdgeRequested(const QString &edgeId);
     void deleteEdgeRequested(const QString &edgeId);
+    void makeSourceRequested(Tenuro::Model::NodeId id);
+    void makeTargetRequested(Tenuro::Model::NodeId id);
+    // A link was drawn from one card to another: the link dialog opens with these ends.
+    void linkDrawn(Tenuro::Model::NodeId owner, Tenuro::Model::NodeId owned);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -188,6 +196,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     enum class LabelMode { Move, Left, Right };
@@ -240,6 +251,13 @@ private:
     void setPointerShape(Qt::CursorShape shape);
     void openMenu(QPoint globalPos, bool forNode, Model::NodeId node, const QString &edgeId);
     void announceSelection();
+    // Drawing a link from a card's handle, or from anywhere on it with Alt (canvaslinkdrag.cpp).
+    bool startLinkDrag(QPointF pos, NodeCard *card, Qt::KeyboardModifiers modifiers);
+    void moveLinkDrag(QPointF pos);
+    void endLinkDrag(QPointF pos);
+    // The keyboard (canvaskeyboard.cpp).
+    bool moveSelectionByKey(int key);
+    bool nudgeSelectedNode(int key);
     void call(const std::function<void()> &hook) const
     {
         if (hook)
@@ -294,6 +312,8 @@ private:
     std::optional<LabelDrag> m_labDrag;
     std::optional<GuideIndex> m_guideIndex; // the other nodes' lines while a node gesture runs
     QPointer<QMenu> m_menu;
+    LinkDragItem *m_linkItem;
+    bool m_nudgeRun = false; // a run of Shift+arrow moves holds a history group open
     QColor m_dangerColor{0xef, 0x44, 0x44};
 };
 

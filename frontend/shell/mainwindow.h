@@ -26,6 +26,7 @@ namespace Tenuro::Shell {
 class AboutDialog;
 class CanvasCard;
 class CanvasToolbar;
+class CommandActions;
 class EditorSession;
 class ExportCommands;
 class HeaderBar;
@@ -76,6 +77,7 @@ public:
     // Made on first use (hidden layers would otherwise be restyled at every theme switch).
     AboutDialog *aboutDialog();
     TransientNotice *notice() const { return m_notice; }
+    CommandActions &commands() { return *m_commands; }
     ExportCommands &exports() { return *m_exports; }
 
     // Puts the scheme's drawing area into the canvas card, under the floating items.
@@ -162,6 +164,7 @@ private:
     TransientNotice *m_notice = nullptr;
     ExportCommands *m_exports = nullptr;
     KeyRouter *m_keys = nullptr;
+    CommandActions *m_commands = nullptr;
     SchemePanels *m_panels = nullptr;
     bool m_stacked = false;
 };
