@@ -113,8 +113,8 @@ void chooseDeepPair(Shell::EditorSession &session)
         if (upstream.size() > best.size())
             best = std::move(upstream);
     }
-    session.setTarget(QString::number(graph.idAt(best.front())));
-    session.setSource(QString::number(graph.idAt(best.back())));
+    session.setTarget(graph.idAt(best.front()));
+    session.setSource(graph.idAt(best.back()));
 }
 
 // The group in a window with every panel on screen and, for the refresh benchmarks, the deep
@@ -178,7 +178,7 @@ void BM_RefreshAfterEdit(benchmark::State &state)
     GroupWindow w(nodes);
     Shell::EditorSession &session = w.session();
     // A link into the target, so the answer changes with it.
-    const Model::NodeId target = session.target().toLongLong();
+    const Model::NodeId target = session.target().value_or(0);
     Model::Edge edited;
     for (const Model::Edge &e : session.scheme().edges()) {
         if (e.isOwner && e.ownedId == target)
@@ -264,11 +264,11 @@ void BM_DenseChoice(benchmark::State &state)
     Window w(900);
     Shell::EditorSession &session = w.window->session();
     session.load(doc, false);
-    session.setSource(QStringLiteral("1"));
+    session.setSource(1);
     QCoreApplication::processEvents();
     bool flip = false;
     for (auto _ : state) {
-        session.setTarget(QString::number(flip ? n - 1 : n));
+        session.setTarget(flip ? n - 1 : n);
         QCoreApplication::processEvents();
         flip = !flip;
     }

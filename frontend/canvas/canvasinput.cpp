@@ -9,6 +9,7 @@
 #include "edgelayeritem.h"
 #include "edgeline.h"
 #include "menupressreplay.h"
+#include "linkdragitem.h"
 #include "nodelayeritem.h"
 #include "nodetooltip.h"
 #include "resizehandleitem.h"
@@ -44,7 +45,7 @@ constexpr int MENU_MIN_W = 220;
 
 bool SchemeCanvas::gestureRunning() const
 {
-    return m_pan || m_drag || m_resize || m_labDrag;
+    return m_pan || m_drag || m_resize || m_labDrag || m_linkItem->active();
 }
 
 void SchemeCanvas::setPointerShape(Qt::CursorShape shape)
@@ -104,6 +105,7 @@ void SchemeCanvas::endGestureEarly()
 void SchemeCanvas::mousePressEvent(QMouseEvent *event)
 {
     closeContextMenu();
+    finishKeyboardMove();
     const QPointF pos = event->position();
     const QPointF p = pt(pos);
     const Qt::MouseButton button = event->button();
@@ -124,6 +126,8 @@ void SchemeCanvas::mousePressEvent(QMouseEvent *event)
     EdgeLine *line = label || card ? nullptr : m_edgeLayer->lineAt(p);
 
     if (button == Qt::LeftButton) {
+        if (startLinkDrag(pos, label ? nullptr : card, event->modifiers()))
+            return;
         if (label) {
             const int side = label->handleAt(p);
             const QRectF box = label->box();
@@ -206,6 +210,10 @@ void SchemeCanvas::mouseMoveEvent(QMouseEvent *event)
         moveLabelDrag(pos);
         return;
     }
+    if (m_linkItem->active()) {
+        moveLinkDrag(pos);
+        return;
+    }
     // Hover for the handles.
     QGraphicsView::mouseMoveEvent(event);
 }
@@ -227,6 +235,8 @@ void SchemeCanvas::mouseReleaseEvent(QMouseEvent *event)
         endResize();
     else if (m_labDrag)
         endLabelDrag();
+    else if (m_linkItem->active())
+        endLinkDrag(event->position());
 }
 
 void SchemeCanvas::moveNodeDrag(QPointF pos)
@@ -444,6 +454,10 @@ void SchemeCanvas::openMenu(QPoint globalPos, bool forNode, NodeId node, const Q
               [this, node] { emit editNodeRequested(node); });
         entry(QStringLiteral("Дублировать узел"), false,
               [this, node] { emit duplicateNodeRequested(node); });
+        entry(QStringLiteral("Сделать источником"), false,
+              [this, node] { emit makeSourceRequested(node); });
+        entry(QStringLiteral("Сделать целью"), false,
+              [this, node] { emit makeTargetRequested(node); });
         entry(QStringLiteral("Удалить узел"), true,
               [this, node] { emit deleteNodeRequested(node); });
     } else {

@@ -12,6 +12,7 @@ enum CanvasItemType {
     EdgeLabelLayerItemType,
     LabelHandleItemType,
     GuideItemType,
+    LinkDragItemType,
 };
 
 // Stacking of the layers: each item takes its layer's z; within a layer, the order of insertion.

@@ -3,6 +3,7 @@
 #include "autolayout.h"
 #include "edgelabellayeritem.h"
 #include "edgelayeritem.h"
+#include "linkdragitem.h"
 #include "nodelayeritem.h"
 #include "schemebounds.h"
 #include "tidylayout.h"
@@ -54,6 +55,7 @@ SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
     , m_nodeLayer(new NodeLayerItem(m_style, m_shadows))
     , m_labelLayer(new EdgeLabelLayerItem(m_style))
     , m_guides(new GuideItem)
+    , m_linkItem(new LinkDragItem(scheme))
 {
     // Items are rebuilt on every change; a BSP index would be rebuilt with them.
     m_graphicsScene->setItemIndexMethod(QGraphicsScene::NoIndex);
@@ -68,6 +70,7 @@ SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
     m_labelLayer->setParentItem(m_root);
     m_guides->setParentItem(m_root);
     m_guides->hide();
+    m_linkItem->setParentItem(m_root);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
@@ -81,7 +84,8 @@ SchemeCanvas::SchemeCanvas(Scheme &scheme, QWidget *parent)
     setAccessibleName(QStringLiteral("Схема"));
     setAccessibleDescription(QStringLiteral(
         "Схема владения: перетаскивайте пустое место для сдвига, Ctrl и колесо для масштаба"));
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the scheme: arrows, Enter and Shift+arrows work on its selection.
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::OpenHandCursor);
     applyView();
 
@@ -318,6 +322,7 @@ void SchemeCanvas::rerouteKeepingMarks(const Edge &edge)
 
 void SchemeCanvas::applyChanges(const SchemeChangeSet &changes)
 {
+    m_linkItem->follow();
     if (changes.isReset()) {
         redrawAll();
         return;
@@ -543,6 +548,7 @@ void SchemeCanvas::refreshSel()
     setSelectedNodes(m_selection->node ? QSet<NodeId>{*m_selection->node} : QSet<NodeId>{});
     setSelectedEdges(m_selection->edge.isEmpty() ? QSet<QString>{}
                                                  : QSet<QString>{m_selection->edge});
+    m_linkItem->setHandleNode(m_selection->node);
     announceSelection();
 }
 

@@ -36,6 +36,7 @@ class EdgeLabelLayerItem;
 class EdgeLayerItem;
 class EdgeLine;
 class EdgeRouter;
+class LinkDragItem;
 class NodeCard;
 class NodeLayerItem;
 struct TidyLayout;
@@ -167,6 +168,9 @@ public:
     QMenu *contextMenu() const;
     void closeContextMenu();
     bool gestureRunning() const;
+    LinkDragItem *linkDragItem() const { return m_linkItem; }
+    // Ends a run of Shift+arrow moves: the moves so far become one undo entry.
+    void finishKeyboardMove();
 
     NodeLayerItem *nodeLayer() const { return m_nodeLayer; }
     NodeCard *nodeCard(Model::NodeId id) const;
@@ -184,6 +188,10 @@ signals:
     void deleteNodeRequested(Tenuro::Model::NodeId id);
     void editEdgeRequested(const QString &edgeId);
     void deleteEdgeRequested(const QString &edgeId);
+    void makeSourceRequested(Tenuro::Model::NodeId id);
+    void makeTargetRequested(Tenuro::Model::NodeId id);
+    // A link was drawn from one card to another: the link dialog opens with these ends.
+    void linkDrawn(Tenuro::Model::NodeId owner, Tenuro::Model::NodeId owned);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -195,6 +203,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     enum class LabelMode { Move, Left, Right };
@@ -248,6 +259,13 @@ private:
     void setPointerShape(Qt::CursorShape shape);
     void openMenu(QPoint globalPos, bool forNode, Model::NodeId node, const QString &edgeId);
     void announceSelection();
+    // Drawing a link from a card's handle, or from anywhere on it with Alt (canvaslinkdrag.cpp).
+    bool startLinkDrag(QPointF pos, NodeCard *card, Qt::KeyboardModifiers modifiers);
+    void moveLinkDrag(QPointF pos);
+    void endLinkDrag(QPointF pos);
+    // The keyboard (canvaskeyboard.cpp).
+    bool moveSelectionByKey(int key);
+    bool nudgeSelectedNode(int key);
     void call(const std::function<void()> &hook) const
     {
         if (hook)
@@ -303,6 +321,8 @@ private:
     std::optional<GuideIndex> m_guideIndex; // the other nodes' lines while a node gesture runs
     QPointer<QMenu> m_menu;
     bool m_menuSwallowed = false; // the context-menu request of a press that ended a gesture
+    LinkDragItem *m_linkItem;
+    bool m_nudgeRun = false; // a run of Shift+arrow moves holds a history group open
     QColor m_dangerColor{0xef, 0x44, 0x44};
 };
 

@@ -35,6 +35,9 @@ public:
     bool redo();
 
     bool canUndo() const { return !m_undo.empty(); }
+    // The entries that undo() and redo() would take next, or null.
+    const SchemeChangeSet *nextUndo() const { return m_undo.empty() ? nullptr : &m_undo.back(); }
+    const SchemeChangeSet *nextRedo() const { return m_redo.empty() ? nullptr : &m_redo.back(); }
     bool canRedo() const { return !m_redo.empty(); }
     int undoCount() const { return int(m_undo.size()); }
     int redoCount() const { return int(m_redo.size()); }
@@ -42,6 +45,7 @@ public:
     bool isRestoring() const { return m_restoring; }
     // Off while the stored state is restored at start-up: that load is no user edit.
     void setRecording(bool on) { m_recording = on; }
+    bool isRecording() const { return m_recording; }
 
     // Roughly what both stacks hold, in bytes.
     size_t memoryBytes() const;

@@ -3,9 +3,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace Tenuro::Model {
 
 using NodeId = qint64;
+// A node chosen by the user (a source, a target), or none.
+using NodeChoice = std::optional<NodeId>;
 
 // A participant of the scheme. Positions and sizes are in scheme units; (x, y) is the top-left corner.
 struct Node

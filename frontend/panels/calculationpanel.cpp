@@ -111,6 +111,12 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
         return list;
     };
     m_source = field(QStringLiteral("Источник"), QStringLiteral("sourceList"));
+    m_swap = new QPushButton(QStringLiteral("⇅"), calc);
+    m_swap->setObjectName(QStringLiteral("swapChoicesButton"));
+    m_swap->setToolTip(QStringLiteral("Поменять местами"));
+    m_swap->setAccessibleName(QStringLiteral("Поменять местами источник и цель"));
+    m_swap->setMinimumSize(40, 32);
+    bodies.calculation->addWidget(m_swap, 0, Qt::AlignRight);
     m_target = field(QStringLiteral("Цель"), QStringLiteral("targetList"));
 
     m_toggle = new QPushButton(QStringLiteral("Показать путь на схеме"), calc);
@@ -214,6 +220,7 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
             [this](int row) { emit sourceChosen(m_choices->idAt(row)); });
     connect(m_target, &QComboBox::activated, this,
             [this](int row) { emit targetChosen(m_choices->idAt(row)); });
+    connect(m_swap, &QPushButton::clicked, this, &CalculationPanel::swapRequested);
     connect(m_filter, &QCheckBox::toggled, this, &CalculationPanel::onlyPersonsChosen);
     // Screen readers' Toggle action flips the checked state without a click: the button follows
     // its state, and updatePathToggleUI() puts the state back in line with the mode.
@@ -236,14 +243,15 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     updatePathToggleUI();
 }
 
-void CalculationPanel::combos(const QString &source, const QString &target)
+void CalculationPanel::combos(Model::NodeChoice source, Model::NodeChoice target)
 {
     m_choices->rebuild(m_scheme);
     m_source->setCurrentIndex(m_choices->rowOf(source));
     m_target->setCurrentIndex(m_choices->rowOf(target));
 }
 
-void CalculationPanel::showChoices(const QString &source, const QString &target, bool onlyPersons)
+void CalculationPanel::showChoices(Model::NodeChoice source, Model::NodeChoice target,
+                                   bool onlyPersons)
 {
     m_source->setCurrentIndex(m_choices->rowOf(source));
     m_target->setCurrentIndex(m_choices->rowOf(target));

@@ -47,9 +47,9 @@ public:
                      QObject *parent = nullptr);
 
     // Rebuilds the source and target lists and chooses these ids again where they still exist.
-    void combos(const QString &source, const QString &target);
+    void combos(Model::NodeChoice source, Model::NodeChoice target);
     // Shows choices restored from the settings without announcing them.
-    void showChoices(const QString &source, const QString &target, bool onlyPersons);
+    void showChoices(Model::NodeChoice source, Model::NodeChoice target, bool onlyPersons);
     // Runs the calculation and refreshes every panel it feeds.
     void recompute(const Analysis::CalculationRequest &request);
 
@@ -69,6 +69,7 @@ public:
     const Analysis::CalculationResult &result() const { return m_result; }
     QComboBox *sourceList() const { return m_source; }
     QComboBox *targetList() const { return m_target; }
+    QPushButton *swapButton() const { return m_swap; }
     QPushButton *pathToggle() const { return m_toggle; }
     QCheckBox *filterCheckBox() const { return m_filter; }
     QLabel *shareLabel() const { return m_share; }
@@ -90,8 +91,10 @@ public:
     RiskPanel *riskPanel() const { return m_risk; }
 
 signals:
-    void sourceChosen(const QString &id);
-    void targetChosen(const QString &id);
+    void sourceChosen(Tenuro::Model::NodeChoice id);
+    void targetChosen(Tenuro::Model::NodeChoice id);
+    // "Поменять местами": the source becomes the target and the target the source.
+    void swapRequested();
     void onlyPersonsChosen(bool on);
     void thresholdChosen(double threshold);
     // A beneficial owner was clicked: select it and show its way to the target.
@@ -121,6 +124,7 @@ private:
     ConflictList *m_conflictList;
     QComboBox *m_source;
     QComboBox *m_target;
+    QPushButton *m_swap;
     QPushButton *m_toggle;
     QCheckBox *m_filter;
     QLabel *m_share;

@@ -165,13 +165,20 @@ void EditActions::addLink()
     edgeDialog(std::nullopt);
 }
 
+void EditActions::addLinkBetween(Model::NodeId owner, Model::NodeId owned)
+{
+    if (m_scheme.contains(owner) && m_scheme.contains(owned))
+        edgeDialog(std::nullopt, std::pair(owner, owned));
+}
+
 void EditActions::editEdge(const QString &edgeId)
 {
     if (m_scheme.edge(edgeId))
         edgeDialog(edgeId);
 }
 
-void EditActions::edgeDialog(const std::optional<QString> &edgeId)
+void EditActions::edgeDialog(const std::optional<QString> &edgeId,
+                             std::optional<std::pair<Model::NodeId, Model::NodeId>> ends)
 {
     if (m_scheme.nodes().empty()) {
         m_dialogs.informDialog(QStringLiteral("Связь"), QStringLiteral("Сначала добавьте узлы."));
@@ -199,6 +206,10 @@ void EditActions::edgeDialog(const std::optional<QString> &edgeId)
     owned.label = QStringLiteral("К кому");
     owned.value = edge ? QString::number(edge->ownedId)
                        : nodeOptions.value(nodeOptions.size() > 1 ? 1 : 0).value;
+    if (!edge && ends) {
+        owner.value = QString::number(ends->first);
+        owned.value = QString::number(ends->second);
+    }
     FormField pct;
     pct.name = QStringLiteral("pct");
     pct.label = QStringLiteral("Доля владения, %");

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace Tenuro::Panels {
 
@@ -37,8 +38,11 @@ public:
     void nodeDialog(std::optional<Model::NodeId> id, const QString &forceKind);
     // Link dialog: a new link, or an existing one.
     void addLink();
+    // A new link with both ends chosen (a link drawn on the canvas).
+    void addLinkBetween(Model::NodeId owner, Model::NodeId owned);
     void editEdge(const QString &edgeId);
-    void edgeDialog(const std::optional<QString> &edgeId);
+    void edgeDialog(const std::optional<QString> &edgeId,
+                    std::optional<std::pair<Model::NodeId, Model::NodeId>> ends = {});
 
     void deleteNode(Model::NodeId id);
     void deleteEdge(const QString &edgeId);

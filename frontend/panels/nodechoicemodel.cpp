@@ -19,15 +19,15 @@ void NodeChoiceModel::rebuild(const Model::Scheme &scheme)
     beginResetModel();
     m_entries.clear();
     m_entries.reserve(nodes.size() + 1);
-    m_entries.push_back({QStringLiteral("Не выбрано"), QString()});
+    m_entries.push_back({QStringLiteral("Не выбрано"), std::nullopt});
     for (const Model::Node *n : nodes)
-        m_entries.push_back({nodeChoiceText(*n), QString::number(n->id)});
+        m_entries.push_back({nodeChoiceText(*n), n->id});
     endResetModel();
 }
 
-int NodeChoiceModel::rowOf(const QString &id) const
+int NodeChoiceModel::rowOf(Model::NodeChoice id) const
 {
-    if (id.isEmpty())
+    if (!id)
         return 0;
     for (size_t k = 1; k < m_entries.size(); ++k) {
         if (m_entries[k].id == id)
@@ -36,9 +36,9 @@ int NodeChoiceModel::rowOf(const QString &id) const
     return 0;
 }
 
-QString NodeChoiceModel::idAt(int row) const
+Model::NodeChoice NodeChoiceModel::idAt(int row) const
 {
-    return row > 0 && row < int(m_entries.size()) ? m_entries[size_t(row)].id : QString();
+    return row > 0 && row < int(m_entries.size()) ? m_entries[size_t(row)].id : std::nullopt;
 }
 
 int NodeChoiceModel::rowCount(const QModelIndex &parent) const
@@ -54,7 +54,7 @@ QVariant NodeChoiceModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return e.text;
     if (role == IdRole)
-        return e.id;
+        return e.id ? QVariant(*e.id) : QVariant();
     return {};
 }
 

@@ -15,14 +15,14 @@ class NodeChoiceModel final : public QAbstractListModel
     Q_OBJECT
 
 public:
-    static constexpr int IdRole = Qt::UserRole + 1; // the node id as text, empty for "Не выбрано"
+    static constexpr int IdRole = Qt::UserRole + 1; // the node id, none for "Не выбрано"
 
     using QAbstractListModel::QAbstractListModel;
 
     void rebuild(const Model::Scheme &scheme);
-    // Row of the node with that id (as text); 0 ("Не выбрано") when none.
-    int rowOf(const QString &id) const;
-    QString idAt(int row) const;
+    // Row of the node with that id; 0 ("Не выбрано") when none.
+    int rowOf(Model::NodeChoice id) const;
+    Model::NodeChoice idAt(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -31,7 +31,7 @@ private:
     struct Entry
     {
         QString text;
-        QString id;
+        Model::NodeChoice id;
     };
     std::vector<Entry> m_entries;
 };

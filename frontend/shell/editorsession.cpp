@@ -10,7 +10,9 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Tenuro::Shell {
 
@@ -42,6 +44,34 @@ QString textForm(const Json &value)
     if (value.is_boolean())
         return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     return QString();
+}
+
+// The settings document keeps a choice as the id's text, empty for none. Only the canonical text
+// of an id names it ("07" or "7.0" name nothing).
+QString choiceText(Model::NodeChoice id)
+{
+    return id ? QString::number(*id) : QString();
+}
+
+Model::NodeChoice choiceFromText(const QString &text)
+{
+    bool ok = false;
+    const Model::NodeId id = text.toLongLong(&ok);
+    if (!ok || QString::number(id) != text)
+        return std::nullopt;
+    return id;
+}
+
+// The content a load replaced: it names the load's history entry while the entry lives.
+std::shared_ptr<const Model::SchemeContent> replacedContent(const Model::SchemeChangeSet *entry)
+{
+    if (!entry)
+        return nullptr;
+    for (const Model::SchemeChange &change : entry->changes) {
+        if (const auto *reset = std::get_if<Model::ResetChange>(&change))
+            return reset->before;
+    }
+    return nullptr;
 }
 
 const Json *memberOf(const Json &object, const char *key)
@@ -83,7 +113,7 @@ void EditorSession::setSnapGridEnabled(bool on)
     m_snapGridEnabled = on;
 }
 
-void EditorSession::setSource(const QString &id)
+void EditorSession::setSource(Model::NodeChoice id)
 {
     m_source = id;
     keepChoicesValid();
@@ -92,9 +122,18 @@ void EditorSession::setSource(const QString &id)
     queueSaveSettings();
 }
 
-void EditorSession::setTarget(const QString &id)
+void EditorSession::setTarget(Model::NodeChoice id)
 {
     m_target = id;
+    keepChoicesValid();
+    if (m_steps.recompute)
+        m_steps.recompute();
+    queueSaveSettings();
+}
+
+void EditorSession::swapSourceAndTarget()
+{
+    std::swap(m_source, m_target);
     keepChoicesValid();
     if (m_steps.recompute)
         m_steps.recompute();
@@ -109,7 +148,7 @@ void EditorSession::setOnlyPersons(bool on)
     queueSaveSettings();
 }
 
-void EditorSession::chooseQuietly(const QString &source, const QString &target)
+void EditorSession::chooseQuietly(Model::NodeChoice source, Model::NodeChoice target)
 {
     m_source = source;
     m_target = target;
@@ -118,33 +157,72 @@ void EditorSession::chooseQuietly(const QString &source, const QString &target)
 
 void EditorSession::keepChoicesValid()
 {
-    const auto valid = [this](const QString &text) {
-        bool ok = false;
-        const Model::NodeId id = text.toLongLong(&ok);
-        return ok && m_scheme.contains(id) && QString::number(id) == text;
-    };
-    if (!valid(m_source))
-        m_source.clear();
-    if (!valid(m_target))
-        m_target.clear();
+    if (m_source && !m_scheme.contains(*m_source))
+        m_source.reset();
+    if (m_target && !m_scheme.contains(*m_target))
+        m_target.reset();
 }
 
 void EditorSession::load(const Json &document, bool skipFit)
 {
+    // Ids that happen to exist in another scheme are not the user's choice there.
+    const Model::NodeChoice source = std::exchange(m_source, std::nullopt);
+    const Model::NodeChoice target = std::exchange(m_target, std::nullopt);
     m_history.beginGroup();
+    m_replacedByLoad.reset();
     m_scheme.loadDocument(document);
     // A flat scheme is laid out by the fit: part of the same step.
     if (!skipFit && m_steps.fit)
         m_steps.fit();
     m_history.endGroup();
+    keepChoicesOfLoad(source, target);
+    m_replacedByLoad.reset();
     if (m_steps.updateUndoButtons)
         m_steps.updateUndoButtons();
+}
+
+void EditorSession::keepChoicesOfLoad(Model::NodeChoice source, Model::NodeChoice target)
+{
+    std::erase_if(m_loadChoices, [](const LoadChoices &kept) { return kept.load.expired(); });
+    if ((!source && !target) || !m_history.isRecording())
+        return;
+    // The load's entry may still be part of an open group: it is found again by the content it
+    // replaced, which the entry holds.
+    if (m_replacedByLoad)
+        m_loadChoices.push_back({m_replacedByLoad, source, target});
+}
+
+void EditorSession::swapChoicesOfLoad(const Model::SchemeChangeSet *entry, Model::NodeChoice source,
+                                      Model::NodeChoice target)
+{
+    const auto load = replacedContent(entry);
+    if (!load)
+        return;
+    auto kept = std::find_if(m_loadChoices.begin(), m_loadChoices.end(),
+                             [&load](const LoadChoices &k) { return k.load.lock() == load; });
+    if (kept == m_loadChoices.end()) {
+        // The load kept no pair: the one in use belongs to the other side of it.
+        if (!source && !target)
+            return;
+        m_loadChoices.push_back({load, {}, {}});
+        kept = m_loadChoices.end() - 1;
+    }
+    m_source = std::exchange(kept->source, source);
+    m_target = std::exchange(kept->target, target);
+    keepChoicesValid();
+    if (m_steps.combos)
+        m_steps.combos();
+    if (m_steps.recompute)
+        m_steps.recompute();
+    emit choicesChanged();
 }
 
 void EditorSession::schemeChanged(const Model::SchemeChangeSet &changes)
 {
     ++m_changeCount;
     m_history.record(changes);
+    if (changes.isReset() && !m_history.isRestoring())
+        m_replacedByLoad = replacedContent(&changes);
     refresh(changes);
 }
 
@@ -197,14 +275,27 @@ void EditorSession::after(bool skipFit)
 
 void EditorSession::undoGraph()
 {
-    if (m_history.undo())
-        finishRestore();
+    // Taken before the restore's refresh drops the ids that the other scheme lacks.
+    const Model::NodeChoice source = m_source;
+    const Model::NodeChoice target = m_target;
+    const bool load = replacedContent(m_history.nextUndo()) != nullptr;
+    if (!m_history.undo())
+        return;
+    if (load)
+        swapChoicesOfLoad(m_history.nextRedo(), source, target);
+    finishRestore();
 }
 
 void EditorSession::redoGraph()
 {
-    if (m_history.redo())
-        finishRestore();
+    const Model::NodeChoice source = m_source;
+    const Model::NodeChoice target = m_target;
+    const bool load = replacedContent(m_history.nextRedo()) != nullptr;
+    if (!m_history.redo())
+        return;
+    if (load)
+        swapChoicesOfLoad(m_history.nextUndo(), source, target);
+    finishRestore();
 }
 
 void EditorSession::finishRestore()
@@ -254,9 +345,9 @@ QByteArray EditorSession::buildSettingsPayload() const
     Model::appendSchemeCompactJson(out, m_scheme);
     out += m_snapGridEnabled ? ",\"snapGridEnabled\":true" : ",\"snapGridEnabled\":false";
     out += ",\"src\":";
-    text(out, m_source);
+    text(out, choiceText(m_source));
     out += ",\"dst\":";
-    text(out, m_target);
+    text(out, choiceText(m_target));
     out += m_onlyPersons ? ",\"onlyPersons\":true}" : ",\"onlyPersons\":false}";
     // Resized in place unless a save still holds the previous payload.
     m_payload.resize(qsizetype(out.size()));
@@ -419,9 +510,9 @@ void EditorSession::finishStartup(const std::optional<Json> &document)
             const Json &doc = *document;
             m_snapGridEnabled = Model::truthOf(doc, "snapGridEnabled");
             if (const Json *src = memberOf(doc, "src"); src && !src->is_null())
-                m_source = textForm(*src);
+                m_source = choiceFromText(textForm(*src));
             if (const Json *dst = memberOf(doc, "dst"); dst && !dst->is_null())
-                m_target = textForm(*dst);
+                m_target = choiceFromText(textForm(*dst));
             keepChoicesValid();
             m_onlyPersons = Model::truthOf(doc, "onlyPersons");
             emit choicesChanged();

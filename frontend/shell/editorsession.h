@@ -14,8 +14,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Tenuro::Shell {
 
@@ -72,14 +74,18 @@ public:
     void setThemeKey(const QString &key);
     bool snapGridEnabled() const { return m_snapGridEnabled; }
     void setSnapGridEnabled(bool on); // queues no save
-    QString source() const { return m_source; }
-    QString target() const { return m_target; }
+    // The chosen source and target: ids of nodes of the scheme, or none. They are text only in
+    // the settings document.
+    Model::NodeChoice source() const { return m_source; }
+    Model::NodeChoice target() const { return m_target; }
     bool onlyPersons() const { return m_onlyPersons; }
-    void setSource(const QString &id);
-    void setTarget(const QString &id);
+    void setSource(Model::NodeChoice id);
+    void setTarget(Model::NodeChoice id);
+    // Source becomes target and target source, in one calculation and one save.
+    void swapSourceAndTarget();
     void setOnlyPersons(bool on);
     // A choice made by the program (the demo): no calculation and no save of its own.
-    void chooseQuietly(const QString &source, const QString &target);
+    void chooseQuietly(Model::NodeChoice source, Model::NodeChoice target);
 
     bool hasPersistedState() const { return m_hasPersistedState; }
     bool inInitPhase() const { return m_inInitPhase; }
@@ -137,6 +143,11 @@ private:
     void keepChoicesValid();
     void storeInFallback(const QByteArray &payload);
     void finishRestore();
+    // A load clears the chosen pair; taking the load back or doing it again swaps the pair kept
+    // for it with the one in use before (`source`, `target`).
+    void keepChoicesOfLoad(Model::NodeChoice source, Model::NodeChoice target);
+    void swapChoicesOfLoad(const Model::SchemeChangeSet *entry, Model::NodeChoice source,
+                           Model::NodeChoice target);
     std::optional<Model::Json> fallbackDocument(const QDateTime &newerThan) const;
     void restoreFromStore(const std::function<void(std::optional<Model::Json>)> &done);
 
@@ -151,8 +162,16 @@ private:
     bool m_snapGridEnabled = false;
     quint64 m_factsRevision = 0;
     quint64 m_changeCount = 0;
-    QString m_source;
-    QString m_target;
+    Model::NodeChoice m_source;
+    Model::NodeChoice m_target;
+    struct LoadChoices
+    {
+        std::weak_ptr<const Model::SchemeContent> load; // the content the load replaced
+        Model::NodeChoice source;
+        Model::NodeChoice target;
+    };
+    std::vector<LoadChoices> m_loadChoices;
+    std::shared_ptr<const Model::SchemeContent> m_replacedByLoad; // while load() runs
     bool m_onlyPersons = false;
     bool m_hasPersistedState = false;
     bool m_inInitPhase = true;

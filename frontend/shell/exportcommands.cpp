@@ -25,17 +25,6 @@ namespace Tenuro::Shell {
 
 Q_LOGGING_CATEGORY(lcExport, "tenuro.export")
 
-namespace {
-
-std::optional<Model::NodeId> choiceId(const QString &text)
-{
-    bool ok = false;
-    const qlonglong id = text.toLongLong(&ok);
-    return ok ? std::optional<Model::NodeId>(id) : std::nullopt;
-}
-
-} // namespace
-
 ExportCommands::ExportCommands(MainWindow &window, KeyValueStore &store)
     : QObject(&window)
     , m_window(window)
@@ -93,8 +82,8 @@ void ExportCommands::buildPdf()
     EditorSession &session = m_window.session();
     const Model::Scheme &scheme = session.scheme();
     Analysis::CalculationRequest request;
-    request.source = choiceId(session.source());
-    request.target = choiceId(session.target());
+    request.source = session.source();
+    request.target = session.target();
     request.onlyPersons = session.onlyPersons();
     request.threshold = readOwnerThreshold(m_store);
     const std::optional<Export::PdfReport> report
@@ -128,7 +117,7 @@ void ExportCommands::saveWordSign()
         = [this](const QString &key) { return m_store.read(key).value_or(QString()); };
     QString company = remembered(Export::SIGN_CO_KEY);
     if (company.isEmpty())
-        company = Export::defaultSignCompany(scheme, choiceId(session.target()));
+        company = Export::defaultSignCompany(scheme, session.target());
     QString date = remembered(Export::SIGN_DATE_KEY);
     if (date.isEmpty())
         date = Export::defaultSignDate();

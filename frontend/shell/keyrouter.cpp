@@ -3,6 +3,7 @@
 #include "panels/dialoglayer.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -18,6 +19,19 @@ namespace {
 constexpr int KEY_CYR_YERU = 0x042B; // Ы on S
 constexpr int KEY_CYR_YA = 0x042F;   // Я on Z
 constexpr int KEY_CYR_EN = 0x041D;   // Н on Y
+
+// The Latin letter on the key that gives this capital Cyrillic letter on a Russian (ЙЦУКЕН)
+// layout; the key itself otherwise.
+int latinKeyInPlaceOf(int key)
+{
+    static const char16_t cyrillic[] = u"ЙЦУКЕНГШЩЗФЫВАПРОЛДЯЧСМИТЬ";
+    static const char latin[] = "QWERTYUIOPASDFGHJKLZXCVBNM";
+    for (int i = 0; cyrillic[i]; ++i) {
+        if (key == int(cyrillic[i]))
+            return Qt::Key_A + (latin[i] - 'A');
+    }
+    return key;
+}
 
 } // namespace
 
@@ -101,6 +115,8 @@ bool KeyRouter::handleKey(QWidget *receiver, QEvent *event)
             return true;
         }
     }
+    if (command && triggerShortcut(key))
+        return true;
     if (code == Qt::Key_Delete && !(mods & ~Qt::KeypadModifier)) {
         if (typing || m_dialogs->isConfirmShown())
             return false;
@@ -112,6 +128,25 @@ bool KeyRouter::handleKey(QWidget *receiver, QEvent *event)
             return false;
         emit escapePressed();
         return true;
+    }
+    return false;
+}
+
+bool KeyRouter::triggerShortcut(const QKeyEvent *key)
+{
+    // The commands open dialogs of their own: not while one is open.
+    if (m_dialogs->isFormShown() || m_dialogs->isConfirmShown())
+        return false;
+    const Qt::KeyboardModifiers mods
+        = key->modifiers()
+          & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(latinKeyInPlaceOf(key->key()))));
+    for (QAction *action : std::as_const(m_actions)) {
+        if (action->shortcut() == pressed) {
+            if (action->isEnabled())
+                action->trigger();
+            return true;
+        }
     }
     return false;
 }

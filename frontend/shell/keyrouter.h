@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QAction;
+class QKeyEvent;
 class QWidget;
 
 namespace Tenuro::Panels {
@@ -26,6 +28,9 @@ public:
     ~KeyRouter() override;
 
     bool spaceHeld() const { return m_spaceHeld; }
+    // Commands whose shortcuts the router triggers (outside the dialogs), on a Latin layout and
+    // on the keys in the same places of a Russian one.
+    void setActions(const QList<QAction *> &actions) { m_actions = actions; }
 
 signals:
     void saveRequested();
@@ -39,10 +44,12 @@ protected:
 
 private:
     bool handleKey(QWidget *receiver, QEvent *event);
+    bool triggerShortcut(const QKeyEvent *key);
 
     QWidget *m_root;
     Panels::DialogLayer *m_dialogs;
     bool m_spaceHeld = false;
+    QList<QAction *> m_actions;
 };
 
 } // namespace Tenuro::Shell

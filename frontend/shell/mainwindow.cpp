@@ -3,6 +3,7 @@
 #include "aboutdialog.h"
 #include "canvascard.h"
 #include "canvastoolbar.h"
+#include "commandactions.h"
 #include "editorsession.h"
 #include "exportcommands.h"
 #include "filedropfilter.h"
@@ -27,6 +28,7 @@
 #include "themes/appstylesheet.h"
 #include "themes/apptheme.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -97,6 +99,8 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     m_notice = new TransientNotice(this);
     connect(m_dialogs, &Panels::DialogLayer::layersChanged, m_notice, &TransientNotice::place);
     m_keys = new KeyRouter(this, m_dialogs);
+    m_commands = new CommandActions(this);
+    m_keys->setActions(m_commands->all());
 
     connectHeader();
     connectCanvasCard();
@@ -145,10 +149,14 @@ MainWindow::MainWindow(HostApi *host, KeyValueStore *store, QWidget *parent)
     drops->watch(m_canvas->viewport());
     connect(drops, &FileDropFilter::fileDropped, m_files, &SchemeFileCommands::openPath);
 
+    // Ctrl+S saves also while the form dialog is open (its content is replaced): not through
+    // the action, whose trigger is refused while the form is shown.
     connect(m_keys, &KeyRouter::saveRequested, m_files, &SchemeFileCommands::saveFile);
+    // The undo keys ask even when the buttons are disabled (there is nothing to take back then).
     connect(m_keys, &KeyRouter::undoRequested, this, &MainWindow::undoRequested);
     connect(m_keys, &KeyRouter::redoRequested, this, &MainWindow::redoRequested);
-    connect(m_keys, &KeyRouter::deleteRequested, this, &MainWindow::deleteRequested);
+    connect(m_keys, &KeyRouter::deleteRequested, m_commands->deleteSelection(), &QAction::trigger);
+    connect(m_commands->deleteSelection(), &QAction::triggered, this, &MainWindow::deleteRequested);
     connect(m_keys, &KeyRouter::escapePressed, this, &MainWindow::escapePressed);
 
     connect(m_session, &EditorSession::statsChanged, statsStrip(), &StatsStrip::setCounts);
@@ -238,8 +246,12 @@ void MainWindow::placeWindowControls()
 void MainWindow::connectHeader()
 {
     connect(m_header, &HeaderBar::themeChosen, this, &MainWindow::applyAppTheme);
+    // Each header button shows its command's action; the keys trigger the same actions.
     const auto on = [this](const char *name, auto slot) {
-        connect(m_header->button(QString::fromLatin1(name)), &QPushButton::clicked, this, slot);
+        const QString button = QString::fromLatin1(name);
+        QAction *action = m_commands->command(button.chopped(6) + QStringLiteral("Action"));
+        CommandActions::bind(m_header->button(button), action);
+        connect(action, &QAction::triggered, this, slot);
     };
     on("addCompanyButton", [this] { emit addNodeRequested(QStringLiteral("Компания")); });
     on("addPersonButton", [this] { emit addNodeRequested(QStringLiteral("Физлицо")); });
@@ -270,21 +282,22 @@ void MainWindow::connectHeader()
 void MainWindow::connectCanvasCard()
 {
     CanvasToolbar *bar = canvasToolbar();
-    connect(bar->undoButton(), &QPushButton::clicked, this, &MainWindow::undoRequested);
-    connect(bar->redoButton(), &QPushButton::clicked, this, &MainWindow::redoRequested);
-    connect(bar->clearButton(), &QPushButton::clicked, this, &MainWindow::clearCommand);
-    connect(bar->rotateLeftButton(), &QPushButton::clicked, this,
-            [this] { emit rotateRequested(false); });
-    connect(bar->rotateRightButton(), &QPushButton::clicked, this,
-            [this] { emit rotateRequested(true); });
-    connect(bar->snapAllButton(), &QPushButton::clicked, this, &MainWindow::snapAllRequested);
-    connect(bar->tidyButton(), &QPushButton::clicked, this, &MainWindow::tidyRequested);
+    const auto on = [this](QPushButton *button, const char *action, auto slot) {
+        QAction *command = m_commands->command(QString::fromLatin1(action));
+        CommandActions::bind(button, command);
+        connect(command, &QAction::triggered, this, slot);
+    };
+    on(bar->undoButton(), "undoAction", [this] { emit undoRequested(); });
+    on(bar->redoButton(), "redoAction", [this] { emit redoRequested(); });
+    on(bar->clearButton(), "clearAction", [this] { clearCommand(); });
+    on(bar->rotateLeftButton(), "rotateLeftAction", [this] { emit rotateRequested(false); });
+    on(bar->rotateRightButton(), "rotateRightAction", [this] { emit rotateRequested(true); });
+    on(bar->snapAllButton(), "snapAllAction", [this] { emit snapAllRequested(); });
+    on(bar->tidyButton(), "tidyAction", [this] { emit tidyRequested(); });
     connect(bar->snapCheckBox(), &QCheckBox::toggled, m_session,
             &EditorSession::setSnapGridEnabled);
-    connect(m_canvasCard->zoomInButton(), &QPushButton::clicked, this,
-            [this] { emit zoomRequested(ZOOM_IN); });
-    connect(m_canvasCard->zoomOutButton(), &QPushButton::clicked, this,
-            [this] { emit zoomRequested(ZOOM_OUT); });
+    on(m_canvasCard->zoomInButton(), "zoomInAction", [this] { emit zoomRequested(ZOOM_IN); });
+    on(m_canvasCard->zoomOutButton(), "zoomOutAction", [this] { emit zoomRequested(ZOOM_OUT); });
 }
 
 void MainWindow::connectDrawingArea()
@@ -305,6 +318,9 @@ void MainWindow::connectDrawingArea()
     };
     m_canvas->setLinks(links);
 
+    // A run of Shift+arrow moves is one entry: it ends before anything is taken back.
+    connect(this, &MainWindow::undoRequested, m_canvas, &Canvas::SchemeCanvas::finishKeyboardMove);
+    connect(this, &MainWindow::redoRequested, m_canvas, &Canvas::SchemeCanvas::finishKeyboardMove);
     connect(this, &MainWindow::undoRequested, session, &EditorSession::undoGraph);
     connect(this, &MainWindow::redoRequested, session, &EditorSession::redoGraph);
     connect(this, &MainWindow::rotateRequested, m_canvas, &Canvas::SchemeCanvas::rotateGraphLayout);
@@ -384,8 +400,8 @@ void MainWindow::showAppTheme(const QString &key)
 
 void MainWindow::setUndoAvailable(bool canUndo, bool canRedo)
 {
-    canvasToolbar()->undoButton()->setEnabled(canUndo);
-    canvasToolbar()->redoButton()->setEnabled(canRedo);
+    m_commands->undo()->setEnabled(canUndo);
+    m_commands->redo()->setEnabled(canRedo);
 }
 
 bool MainWindow::spaceHeld() const

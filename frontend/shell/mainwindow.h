@@ -28,6 +28,7 @@ namespace Tenuro::Shell {
 class AboutDialog;
 class CanvasCard;
 class CanvasToolbar;
+class CommandActions;
 class EditorSession;
 class ExportCommands;
 class HeaderBar;
@@ -83,6 +84,7 @@ public:
     // Made on first use (hidden layers would otherwise be restyled at every theme switch).
     AboutDialog *aboutDialog();
     TransientNotice *notice() const { return m_notice; }
+    CommandActions &commands() { return *m_commands; }
     ExportCommands &exports() { return *m_exports; }
     TidyCommand &tidyCommand() { return *m_tidy; }
 
@@ -174,6 +176,7 @@ private:
     TransientNotice *m_notice = nullptr;
     ExportCommands *m_exports = nullptr;
     KeyRouter *m_keys = nullptr;
+    CommandActions *m_commands = nullptr;
     SchemePanels *m_panels = nullptr;
     TidyCommand *m_tidy = nullptr;
     bool m_stacked = false;

@@ -51,6 +51,8 @@ SchemePanels::SchemePanels(MainWindow &window)
 
     connect(m_calc, &Panels::CalculationPanel::sourceChosen, &session, &EditorSession::setSource);
     connect(m_calc, &Panels::CalculationPanel::targetChosen, &session, &EditorSession::setTarget);
+    connect(m_calc, &Panels::CalculationPanel::swapRequested, &session,
+            &EditorSession::swapSourceAndTarget);
     connect(m_calc, &Panels::CalculationPanel::onlyPersonsChosen, &session,
             &EditorSession::setOnlyPersons);
     connect(m_calc, &Panels::CalculationPanel::chainMarksChanged, &window,
@@ -69,7 +71,7 @@ SchemePanels::SchemePanels(MainWindow &window)
     // the target is shown.
     connect(m_calc, &Panels::CalculationPanel::ownerPicked, this,
             [this, &session](Model::NodeId id) {
-                session.setSource(QString::number(id));
+                session.setSource(id);
                 m_window.pickNodeFromPanel(id);
                 m_calc->showChain(0);
             });
@@ -96,6 +98,12 @@ SchemePanels::SchemePanels(MainWindow &window)
             &Panels::EditActions::editEdge);
     connect(canvas, &Canvas::SchemeCanvas::deleteEdgeRequested, m_actions,
             &Panels::EditActions::deleteEdge);
+    connect(canvas, &Canvas::SchemeCanvas::makeSourceRequested, &session,
+            [&session](Model::NodeId id) { session.setSource(id); });
+    connect(canvas, &Canvas::SchemeCanvas::makeTargetRequested, &session,
+            [&session](Model::NodeId id) { session.setTarget(id); });
+    connect(canvas, &Canvas::SchemeCanvas::linkDrawn, m_actions,
+            &Panels::EditActions::addLinkBetween);
     connect(&window, &MainWindow::addNodeRequested, m_actions, &Panels::EditActions::addNode);
     connect(&window, &MainWindow::addLinkRequested, m_actions, &Panels::EditActions::addLink);
     connect(&window, &MainWindow::deleteRequested, m_actions,
@@ -156,11 +164,8 @@ void SchemePanels::recompute()
 {
     EditorSession &session = m_window.session();
     CalculationInput input;
-    bool ok = false;
-    if (const Model::NodeId s = session.source().toLongLong(&ok); ok)
-        input.request.source = s;
-    if (const Model::NodeId t = session.target().toLongLong(&ok); ok)
-        input.request.target = t;
+    input.request.source = session.source();
+    input.request.target = session.target();
     input.request.onlyPersons = session.onlyPersons();
     input.request.threshold = m_threshold;
     // The lists follow choices made elsewhere than in them (start-up, the demo, a deleted node).
@@ -177,7 +182,7 @@ void SchemePanels::sample()
     EditorSession &session = m_window.session();
     session.load(Model::demoDocument());
     // Chosen by the program: the save queued by the load stores them with the demo.
-    session.chooseQuietly(QString::number(Model::DEMO_SOURCE), QString::number(Model::DEMO_TARGET));
+    session.chooseQuietly(Model::DEMO_SOURCE, Model::DEMO_TARGET);
     if (session.steps().combos)
         session.steps().combos();
     if (session.steps().recompute)

@@ -644,6 +644,7 @@ void tst_CanvasInteraction::contextMenus()
     QVERIFY(a.canvas.contextMenu()->isVisible());
     QCOMPARE(entries(),
              QStringList({QStringLiteral("Редактировать узел"), QStringLiteral("Дублировать узел"),
+                          QStringLiteral("Сделать источником"), QStringLiteral("Сделать целью"),
                           QStringLiteral("Удалить узел")}));
     auto *danger
         = a.canvas.contextMenu()->findChild<QPushButton *>(QStringLiteral("contextMenuDanger"));

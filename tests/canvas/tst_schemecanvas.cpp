@@ -217,8 +217,9 @@ void tst_SchemeCanvas::followsTheScheme()
     QVERIFY(!canvas.edgeLine(QStringLiteral("own")));
     QVERIFY(!canvas.edgeLabel(QStringLiteral("mutualF")));
     scheme.clear();
-    // The view's root, the three layers, the guides and the idle label handles.
-    QCOMPARE(canvas.scene()->items().size(), 7);
+    // The view's root, the three layers, the guides, the link-drawing overlay and the idle label
+    // handles.
+    QCOMPARE(canvas.scene()->items().size(), 8);
     QVERIFY(canvas.nodeLayer()->cards().empty());
     QVERIFY(canvas.edgeLayer()->lines().empty());
     QVERIFY(canvas.labelLayer()->labels().empty());

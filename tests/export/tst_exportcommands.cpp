@@ -102,8 +102,8 @@ void tst_ExportCommands::loadDemo()
     const Model::SchemeFileRead read = Model::readSchemeFile(file.readAll());
     QVERIFY(read.ok);
     m_window->session().load(read.document, false);
-    m_window->session().setSource(QStringLiteral("4"));
-    m_window->session().setTarget(QStringLiteral("6"));
+    m_window->session().setSource(4);
+    m_window->session().setTarget(6);
 }
 
 void tst_ExportCommands::click(const char *button)
@@ -265,7 +265,8 @@ void tst_ExportCommands::signCompanyFromTarget()
     QFETCH(QString, remembered);
     QFETCH(QString, company);
     loadDemo();
-    m_window->session().setTarget(target);
+    m_window->session().setTarget(target.isEmpty() ? Model::NodeChoice()
+                                                   : Model::NodeChoice(target.toLongLong()));
     if (!remembered.isEmpty())
         m_store->values.insert(Export::SIGN_CO_KEY, remembered);
     click("signDocButton");

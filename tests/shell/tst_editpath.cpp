@@ -85,8 +85,8 @@ void tst_EditPath::init()
                                                R"("edges":[{"owner_id":1,"owned_id":2,"pct":50,)"
                                                R"("isOwner":true}],"nextId":3})"))
                        .value);
-    session().setSource(QStringLiteral("1"));
-    session().setTarget(QStringLiteral("2"));
+    session().setSource(1);
+    session().setTarget(2);
     canvas()->setT(100, 200, 1);
     session().persistSettingsNow();
 }

@@ -166,14 +166,14 @@ void tst_History::restoreKeepsSelectionAndChoices()
 {
     edit(1);
     edit(2);
-    session().setSource(QStringLiteral("1"));
-    session().setTarget(QStringLiteral("2"));
+    session().setSource(1);
+    session().setTarget(2);
     canvas()->pickNode(1);
     undoButton()->click();
     QCOMPARE(session().selection().node, std::optional<Model::NodeId>(1));
-    QCOMPARE(session().source(), QStringLiteral("1"));
+    QCOMPARE(session().source(), Model::NodeChoice(1));
     // The target's node is gone in the restored scheme.
-    QCOMPARE(session().target(), QString());
+    QCOMPARE(session().target(), Model::NodeChoice());
 }
 
 void tst_History::dragUndoneWithTheKey()

@@ -325,13 +325,13 @@ void tst_Panels::filterAndSourceChoice()
     QVERIFY(row > 0);
     source->setCurrentIndex(row);
     emit source->activated(row);
-    QCOMPARE(m_window->session().source(), s("5"));
+    QCOMPARE(m_window->session().source(), Model::NodeChoice(5));
     QCOMPARE(p->shareLabel()->text(), s("22.64%"));
     QCOMPARE(p->badgeLabel()->text(), s("Расчёт выполнен"));
 
     // Against the direction of the links.
-    m_window->session().setSource(QStringLiteral("6"));
-    m_window->session().setTarget(QStringLiteral("4"));
+    m_window->session().setSource(6);
+    m_window->session().setTarget(4);
     QCOMPARE(p->shareLabel()->text(), s("0%"));
     QCOMPARE(p->badgeLabel()->text(), s("Связь не найдена"));
     QCOMPARE(p->statusLabel()->text(), s("ООО Целевая компания не связан с Инвестор А."));
@@ -555,8 +555,8 @@ void tst_Panels::markupInNamesShowsAsText()
 {
     load(R"({"nodes":[{"id":1,"name":"<b>x</b>"},{"id":2,"name":"Б"}],
              "edges":[{"owner_id":1,"owned_id":2,"pct":50,"isOwner":true}],"nextId":3})");
-    m_window->session().setSource(QStringLiteral("1"));
-    m_window->session().setTarget(QStringLiteral("2"));
+    m_window->session().setSource(1);
+    m_window->session().setTarget(2);
     Panels::CalculationPanel *p = calc();
     QCOMPARE(p->statusLabel()->text(), s("<b>x</b> → Б"));
     QCOMPARE(p->statusLabel()->textFormat(), Qt::PlainText);
@@ -878,8 +878,8 @@ void tst_Panels::denseSchemeCutsTheChainList()
     m_window->session().load(doc, false);
     doc = {};
     malloc_trim(0); // the document's memory is gone; only what the program keeps counts
-    m_window->session().setSource(QStringLiteral("1"));
-    m_window->session().setTarget(QString::number(n));
+    m_window->session().setSource(1);
+    m_window->session().setTarget(n);
     Panels::CalculationPanel *p = calc();
     QVERIFY(p->result().chainsTruncated);
     QVERIFY(!p->chainsCutNote()->isHidden());
@@ -940,7 +940,7 @@ void tst_Panels::shareExplainedAndOwnersListed()
                 .contains(s("Бенефициар")));
 
     // The owners belong to the target: without a source they are still named.
-    m_window->session().setSource(QString());
+    m_window->session().setSource(std::nullopt);
     QCOMPARE(p->badgeLabel()->text(), s("Ожидание расчёта"));
     QCOMPARE(cardTitles(p->ownerList()), strings({"Инвестор А.", "Партнёр Б."}));
     QVERIFY(p->explanationLabel()->isHidden());
@@ -953,7 +953,7 @@ void tst_Panels::ownerClickShowsItsChain()
     QListView *view = p->ownerList()->view();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(p->ownerList()->model()->index(1)).center());
-    QCOMPARE(m_window->session().source(), s("5"));
+    QCOMPARE(m_window->session().source(), Model::NodeChoice(5));
     QCOMPARE(p->sourceList()->currentText(), s("Партнёр Б. (Физлицо)"));
     QCOMPARE(*m_window->session().selection().node, Model::NodeId(5));
     const Model::ChainDisplay &chains = m_window->session().chainDisplay();
@@ -1017,7 +1017,7 @@ void tst_Panels::ownersByDefault()
     QFETCH(QString, note);
     QFETCH(QString, empty);
     load(json.toUtf8().constData());
-    m_window->session().setTarget(QStringLiteral("3"));
+    m_window->session().setTarget(3);
     Panels::CalculationPanel *p = calc();
     QCOMPARE(p->ownersNote()->isHidden(), note.isEmpty());
     if (!note.isEmpty())
@@ -1061,8 +1061,8 @@ void tst_Panels::loopsNamedNextToTheShare()
     QFETCH(QString, note);
     QFETCH(QString, holderNote);
     load(json.toUtf8().constData());
-    m_window->session().setSource(QStringLiteral("2"));
-    m_window->session().setTarget(QStringLiteral("3"));
+    m_window->session().setSource(2);
+    m_window->session().setTarget(3);
     Panels::CalculationPanel *p = calc();
     QCOMPARE(p->shareLabel()->text(), share);
     QVERIFY(!p->loopNote()->isHidden());
@@ -1105,8 +1105,8 @@ void tst_Panels::searchCutBeforeTheFirstChainStaysLinked()
     doc["edges"].push_back({{"owner_id", 1}, {"owned_id", 2}, {"pct", 50}, {"isOwner", true}});
     doc["nextId"] = 17;
     m_window->session().load(doc, false);
-    m_window->session().setSource(QStringLiteral("1"));
-    m_window->session().setTarget(QStringLiteral("2"));
+    m_window->session().setSource(1);
+    m_window->session().setTarget(2);
 
     Panels::CalculationPanel *p = calc();
     QVERIFY(p->result().chainsTruncated);
@@ -1146,8 +1146,8 @@ void tst_Panels::chainToggleThroughAccessibility()
     QVERIFY(!p->pathToggle()->isChecked());
 
     // Without chains the Toggle leaves the button unpressed.
-    m_window->session().setSource(QStringLiteral("6"));
-    m_window->session().setTarget(QStringLiteral("4"));
+    m_window->session().setSource(6);
+    m_window->session().setTarget(4);
     actions->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(!p->pathToggle()->isChecked());
     QCOMPARE(p->pathToggle()->text(), s("Показать путь на схеме"));

@@ -190,8 +190,10 @@ void tst_Session::startupRestoresTheChoices()
     QVERIFY(!session.inInitPhase());
     QTEST(session.themeKey(), "theme");
     QTEST(int(session.scheme().nodes().size()), "nodes");
-    QTEST(session.source(), "source");
-    QTEST(session.target(), "target");
+    // The table keeps the settings document's text form of the choices.
+    const auto text = [](Model::NodeChoice id) { return id ? QString::number(*id) : QString(); };
+    QTEST(text(session.source()), "source");
+    QTEST(text(session.target()), "target");
     QTEST(session.onlyPersons(), "onlyPersons");
     QTEST(session.snapGridEnabled(), "snap");
     QTEST(session.hasPersistedState(), "persisted");

@@ -78,8 +78,8 @@ void tst_Startup::storedSchemeIsRestoredThroughTheHost()
     QCOMPARE(ui->statsStrip()->edgesText(), QStringLiteral("1"));
     QCOMPARE(ui->statsStrip()->autosaveText(), QStringLiteral("On"));
     QCOMPARE(ui->session().themeKey(), QStringLiteral("paper"));
-    QCOMPARE(ui->session().source(), QStringLiteral("1"));
-    QCOMPARE(ui->session().target(), QStringLiteral("2"));
+    QCOMPARE(ui->session().source(), Model::NodeChoice(1));
+    QCOMPARE(ui->session().target(), Model::NodeChoice(2));
     QVERIFY(ui->session().snapGridEnabled());
     QVERIFY(store.values.isEmpty());
 
