@@ -1,4 +1,5 @@
-// tenuro-export SCHEME.json [--tidy] [--png FILE] [--pdf FILE] [--rtf FILE] [--bods FILE]
+// tenuro-export SCHEME.json [--tidy] [--png FILE] [--svg FILE] [--pdf FILE] [--rtf FILE]
+//               [--bods FILE]
 //               [--scheme FILE] [--source ID] [--target ID]
 //               [--company TEXT] [--director TEXT] [--date TEXT]
 //
@@ -17,6 +18,7 @@
 #include <export/pdfreport.h>
 #include <export/rasterrender.h>
 #include <export/signrtf.h>
+#include <export/svgexport.h>
 #include <model/bodswriter.h>
 #include <model/scheme.h>
 #include <model/schemefile.h>
@@ -75,6 +77,9 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("scheme"), QStringLiteral("Scheme file (JSON)."));
     const QCommandLineOption pngOption(QStringLiteral("png"), QStringLiteral("PNG picture."),
                                        QStringLiteral("file"));
+    const QCommandLineOption svgOption(QStringLiteral("svg"),
+                                       QStringLiteral("SVG picture (texts kept as text)."),
+                                       QStringLiteral("file"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("PDF report."),
                                        QStringLiteral("file"));
     const QCommandLineOption rtfOption(
@@ -101,8 +106,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption tidyOption(
         QStringLiteral("tidy"),
         QStringLiteral("Lay the scheme out by ownership levels first (as \"Упорядочить\")."));
-    parser.addOptions({pngOption, pdfOption, rtfOption, bodsOption, schemeOption, sourceOption,
-                       targetOption, companyOption, directorOption, dateOption, tidyOption});
+    parser.addOptions({pngOption, svgOption, pdfOption, rtfOption, bodsOption, schemeOption,
+                       sourceOption, targetOption, companyOption, directorOption, dateOption,
+                       tidyOption});
     // Usage faults end like a bad input (2), not like a failed write (1).
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(EXIT_BAD_INPUT, parser.errorText());
@@ -145,8 +151,8 @@ int main(int argc, char *argv[])
             printLine(stderr, line);
         printLine(stderr, read.summary.text());
     }
-    const bool drawn
-        = parser.isSet(pngOption) || parser.isSet(pdfOption) || parser.isSet(rtfOption);
+    const bool drawn = parser.isSet(pngOption) || parser.isSet(svgOption) || parser.isSet(pdfOption)
+                       || parser.isSet(rtfOption);
     if (scheme.nodes().empty() && drawn)
         return fail(EXIT_BAD_INPUT, QStringLiteral("Схема пуста."));
     if (parser.isSet(tidyOption))
@@ -183,6 +189,12 @@ int main(int argc, char *argv[])
         if (!png)
             return fail(EXIT_WRITE_FAILED, NO_PICTURE_TEXT);
         write(parser.value(pngOption), *png, WRITE_FAILED_PREFIX);
+    }
+    if (parser.isSet(svgOption)) {
+        const std::optional<QByteArray> svg = buildSchemeSvg(scheme);
+        if (!svg || svg->isEmpty())
+            return fail(EXIT_WRITE_FAILED, NO_PICTURE_TEXT);
+        write(parser.value(svgOption), *svg, WRITE_FAILED_PREFIX);
     }
     if (parser.isSet(pdfOption)) {
         const Tenuro::Analysis::CalculationResult result
