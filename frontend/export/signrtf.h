@@ -18,9 +18,10 @@ constexpr int RTF_PRINTABLE_W = 16838 - 2 * 850;
 constexpr int RTF_PRINTABLE_H = 11906 - 567 - 850;
 // What the picture may take of it: the whole width, and the height the one-line title and the
 // signature table leave (title 14 pt with 12 pt after it, four 12 pt lines, the signature row
-// of 1 cm, and some room for the word processor's own line heights).
+// of 1 cm, and room for the word processors' own line heights, which LibreOffice sets larger
+// than Word).
 constexpr int RTF_MAX_GOAL_W = RTF_PRINTABLE_W;
-constexpr int RTF_MAX_GOAL_H = 7700;
+constexpr int RTF_MAX_GOAL_H = 7000;
 // A title line the page width holds, in characters, and the height of each further line.
 constexpr int RTF_TITLE_LINE_CHARS = 90;
 constexpr int RTF_TITLE_LINE_H = 345;

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -102,10 +103,15 @@ void tst_ExportTool::writesAllThreeDocuments()
     QVERIFY(doc.open(QIODevice::ReadOnly));
     const QByteArray text = doc.readAll();
     QVERIFY(text.startsWith("{\\rtf1\\ansi"));
-    // The demo needs no reduction below 300 dpi at its size on the page, which is set by the
-    // height the title and the table leave.
-    QVERIFY(text.contains("\\picw" + QByteArray::number(image.width()) + "\\pich"));
-    QVERIFY(text.contains("\\pichgoal7700\n"));
+    // At most 300 dpi at its size on the page, which the height left by the title and the
+    // table sets for the demo: fewer pixels than the PNG's.
+    const QRegularExpressionMatch goal
+        = QRegularExpression(
+              QStringLiteral("\\\\picw(\\d+)\\\\pich\\d+\\\\picwgoal(\\d+)\\\\pichgoal7000\n"))
+              .match(QString::fromLatin1(text));
+    QVERIFY(goal.hasMatch());
+    QVERIFY(goal.captured(1).toDouble() * 1440 / goal.captured(2).toDouble() <= 300.5);
+    QVERIFY(goal.captured(1).toInt() < image.width());
     QVERIFY(text.contains("\\{\\u1058?\\u1077?\\u1089?\\u1090?\\}"));
     QVERIFY(text.contains("\\pard\\intbl\\qr\\fs24 05.03.2026\\cell\n"));
     QVERIFY(text.contains("\\pard\\intbl\\qr\\fs24 \\u8212?\\cell\n")); // no director given

@@ -90,15 +90,15 @@ void tst_SignRtf::pictureSize_data()
     QTest::addColumn<QByteArray>("png");
     QTest::addColumn<QSize>("pixels");
     QTest::addColumn<QSize>("goal");
-    // The page's printable area is 15138 × 10489 twips; the picture may take 15138 × 7700 of it.
+    // The page's printable area is 15138 × 10489 twips; the picture may take 15138 × 7000 of it.
     QTest::newRow("wide: fitted to the height left")
-        << pngHeader(2517, 1637) << QSize(2517, 1637) << QSize(11840, 7700);
+        << pngHeader(2517, 1637) << QSize(2517, 1637) << QSize(10763, 7000);
     QTest::newRow("very wide: fitted to the printable width")
         << pngHeader(4000, 500) << QSize(4000, 500) << QSize(15138, 1892);
     QTest::newRow("small: not enlarged")
         << pngHeader(600, 400) << QSize(600, 400) << QSize(9000, 6000);
     QTest::newRow("tall: fitted to the height left")
-        << pngHeader(700, 1400) << QSize(700, 1400) << QSize(3850, 7700);
+        << pngHeader(700, 1400) << QSize(700, 1400) << QSize(3500, 7000);
     QTest::newRow("too short") << pngHeader(600, 400).left(23) << QSize(1, 1) << QSize(15, 15);
     QByteArray notPng = pngHeader(600, 400);
     notPng[0] = 'x';
@@ -114,7 +114,7 @@ void tst_SignRtf::pictureSize()
     QCOMPARE(Export::rtfGoalSize(pixels), goal);
     if (pixels == QSize(2517, 1637)) {
         QVERIFY(Export::buildSignRtf(s("К"), s("Д"), s("1"), png)
-                    .contains("\\picw2517\\pich1637\\picwgoal11840\\pichgoal7700\n"));
+                    .contains("\\picw2517\\pich1637\\picwgoal10763\\pichgoal7000\n"));
     }
 }
 
@@ -187,8 +187,8 @@ void tst_SignRtf::pictureScale()
     QCOMPARE(Export::signRasterScale(QSizeF(1000, 600), 2.2), 2.2);
     // Wide: 15138 twips across, 3153 pixels.
     QCOMPARE(Export::signRasterScale(QSizeF(5000, 500), 2.2), 3153.0 / 5000);
-    // Tall: 7700 twips high and 1540 across, 320 pixels.
-    QCOMPARE(Export::signRasterScale(QSizeF(1000, 5000), 2.2), 320.0 / 1000);
+    // Tall: 7000 twips high and 1400 across, 291 pixels.
+    QCOMPARE(Export::signRasterScale(QSizeF(1000, 5000), 2.2), 291.0 / 1000);
     QCOMPARE(Export::signRasterScale(QSizeF(0, 0), 2.2), 2.2);
 }
 
@@ -275,11 +275,11 @@ void tst_SignRtf::tallSchemeOnOnePage()
                                                 s("05.03.2026"), Export::encodePng(raster->image));
     // One A4 landscape page of 15138 × 10489 twips within its margins: the title (14 pt and
     // 12 pt after it, about 580 twips), an empty line, the picture, an empty line and the
-    // table (three rows, the signature row 567 high) leave the picture at most 7700.
+    // table (three rows, the signature row 567 high) leave the picture at most 7000.
     const QList<int> pichgoal = controlValues(rtf, "\\pichgoal");
     const QList<int> picwgoal = controlValues(rtf, "\\picwgoal");
     QCOMPARE(pichgoal.size(), 1);
-    QCOMPARE(pichgoal[0], 7700);
+    QCOMPARE(pichgoal[0], 7000);
     QVERIFY(picwgoal[0] > 0 && picwgoal[0] < 15138);
     // The picture keeps its proportions.
     QVERIFY(qAbs(double(picwgoal[0]) / pichgoal[0]
