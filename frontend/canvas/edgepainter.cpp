@@ -145,7 +145,7 @@ EdgeLabelDrawing prepareEdgeLabelDrawing(const NodeFontMetrics &fonts, const Edg
     d.textColor = edgeLabelTextColor(edge);
     for (const EdgeLabelRow &row : layout.rows) {
         const TextFont font = row.main ? TextFont::LabelMain : TextFont::LabelSub;
-        d.runs.append(fonts.glyphRun(font, row.text));
+        d.runs.append(fonts.glyphRuns(font, row.text));
         d.origins.append(QPointF(layout.cx - fonts.width(font, row.text) / 2, row.baseline));
     }
     return d;
@@ -752,8 +752,16 @@ void paintEdgeLabel(QPainter &painter, const EdgeLabelDrawing &label, const Pain
     painter.drawRoundedRect(QRectF(l.left, l.top, l.w, l.h), LABEL_RADIUS, LABEL_RADIUS);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(label.textColor);
-    for (qsizetype i = 0; i < label.runs.size(); ++i)
-        painter.drawGlyphRun(label.origins[i], label.runs[i]);
+    for (qsizetype i = 0; i < label.runs.size(); ++i) {
+        if (style.textAsText && i < l.rows.size()) {
+            const TextFont font = l.rows[i].main ? TextFont::LabelMain : TextFont::LabelSub;
+            painter.setFont(NodeFontMetrics::shared().qtFont(font));
+            painter.drawText(label.origins[i], l.rows[i].text);
+            continue;
+        }
+        for (const QGlyphRun &run : label.runs[i])
+            painter.drawGlyphRun(label.origins[i], run);
+    }
 }
 
 void paintLabelHandle(QPainter &painter, QPointF centre, bool hovered)

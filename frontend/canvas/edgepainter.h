@@ -54,8 +54,8 @@ struct EdgeLabelDrawing
 {
     EdgeLabelLayout layout;
     QColor textColor;
-    QList<QGlyphRun> runs;
-    QList<QPointF> origins; // baseline starts, scheme units
+    QList<QList<QGlyphRun>> runs; // per row
+    QList<QPointF> origins;       // baseline starts, scheme units
 };
 
 EdgeLabelDrawing prepareEdgeLabelDrawing(const NodeFontMetrics &fonts, const Model::Edge &edge,

@@ -62,7 +62,9 @@ NodeTextRow makeRow(const NodeFontMetrics &fonts, const PaintStyle &style, RowRo
     } else {
         row.text = text;
     }
-    row.run = fonts.glyphRun(fontOf(role), row.text, spacing);
+    row.font = fontOf(role);
+    row.letterSpacing = spacing;
+    row.runs = fonts.glyphRuns(fontOf(role), row.text, spacing);
     row.width = fonts.advance(fontOf(role), row.text, spacing);
     row.color = colorOf(role, theme);
     return row;
@@ -255,7 +257,13 @@ void paintNodeCard(QPainter &painter, const NodeDrawing &d, const PaintStyle &st
     }
     for (const NodeTextRow &row : d.rows) {
         painter.setPen(row.color);
-        painter.drawGlyphRun(row.origin, row.run);
+        if (style.textAsText) {
+            painter.setFont(NodeFontMetrics::shared().qtFont(row.font, row.letterSpacing));
+            painter.drawText(row.origin, row.text);
+            continue;
+        }
+        for (const QGlyphRun &run : row.runs)
+            painter.drawGlyphRun(row.origin, run);
     }
     painter.restore();
 }

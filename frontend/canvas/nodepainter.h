@@ -23,8 +23,10 @@ enum class NodeState { Normal, Selected, Highlighted };
 struct NodeTextRow
 {
     RowRole role = RowRole::Name;
-    QString text;     // as drawn (capitals, cut with the ellipsis)
-    QGlyphRun run;    // glyphs from the node font, origin at the baseline's start
+    QString text;          // as drawn (capitals, cut with the ellipsis)
+    QList<QGlyphRun> runs; // glyphs (node font, system fonts for others), origin at baseline
+    TextFont font = TextFont::NodeName;
+    double letterSpacing = 0;
     QPointF origin;   // reference frame
     double width = 0; // advance of the row
     QColor color;

@@ -16,6 +16,8 @@ struct PaintStyle
     bool handles = true;                    // resize handles and label width handles
     bool lookWidths = true;                 // per-look line widths and arrowheads
     bool crispLines = true;                 // lines along the axes in whole device pixels
+    bool textAsText = false;                // texts as strings in the bundled font's QFont
+                                            // (SVG keeps them searchable), not as glyphs
     double labelFillAlpha = 0.98;
     double labelStrokeAlpha = 0.98;
     double labelStrokeWidth = 1.1;

@@ -38,7 +38,7 @@ RenderOptions signRenderOptions(const Model::Scheme &scheme)
 {
     RenderOptions options = exportRenderOptions();
     if (const std::optional<QRectF> region = exportBounds(scheme, options.pad))
-        options.scale = signRasterScale(region->width(), options.scale);
+        options.scale = signRasterScale(region->size(), options.scale);
     return options;
 }
 

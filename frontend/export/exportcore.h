@@ -33,7 +33,7 @@ QString undrawableSchemeReason(const Model::Scheme &scheme);
 QString reducedRasterNotice(QSize pixels);
 
 // The render options of the signature document's picture: the exports' options at the scale
-// signRasterScale allows for the scheme's width.
+// signRasterScale allows for the scheme's size.
 RenderOptions signRenderOptions(const Model::Scheme &scheme);
 
 // The company the signature document starts with when none is given: the chosen target's name

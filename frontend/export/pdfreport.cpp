@@ -2,7 +2,9 @@
 
 #include "rasterrender.h"
 #include "reportlines.h"
+#include "reporttitlepage.h"
 
+#include <analysis/calculationresult.h>
 #include <model/scheme.h>
 
 #include <QBuffer>
@@ -18,6 +20,37 @@ namespace Tenuro::Export {
 
 Q_DECLARE_LOGGING_CATEGORY(lcRaster)
 
+namespace {
+
+// Page units onto the whole current page of the writer, whatever its orientation.
+void mapPageUnits(QPainter &painter, const QPdfWriter &writer, double pageW, double pageH)
+{
+    painter.resetTransform();
+    painter.setViewport(0, 0, writer.width(), writer.height());
+    painter.setWindow(0, 0, writer.width(), writer.height());
+    painter.scale(writer.width() / pageW, writer.height() / pageH);
+}
+
+} // namespace
+
+ReportTitle reportTitle(const Analysis::CalculationResult &result, const QDateTime &made)
+{
+    ReportTitle title;
+    if (result.t)
+        title.target = result.tName;
+    if (result.s)
+        title.source = result.sName;
+    title.made = made;
+    return title;
+}
+
+QString reportDocumentTitle(const ReportTitle &title)
+{
+    if (title.target.isEmpty())
+        return QStringLiteral("Структура владения");
+    return QStringLiteral("Структура владения «%1»").arg(title.target);
+}
+
 QRectF schemePlacement(double pageW, double pageH, double cw, double ch)
 {
     const double f = std::min((pageW - 10) / (cw / 2), (pageH - 10) / (ch / 2));
@@ -26,41 +59,24 @@ QRectF schemePlacement(double pageW, double pageH, double cw, double ch)
     return QRectF((pageW - dw) / 2, (pageH - dh) / 2, dw, dh);
 }
 
-double pdfSchemeScale(const QRectF &region, double scale)
-{
-    if (region.width() <= 0 || region.height() <= 0)
-        return scale;
-    // The drawn width in mm does not depend on the scale.
-    const double drawnW = schemePlacement(297, 210, region.width(), region.height()).width();
-    const double dpiScale = drawnW / 25.4 * PDF_SCHEME_DPI / region.width();
-    return std::min(scale, dpiScale);
-}
-
-QString writeOwnershipReportPdf(QIODevice *out, const QImage &scheme,
-                                const QList<ReportPage> &pages)
+QString writeOwnershipReportPdf(QIODevice *out, const Model::Scheme &scheme,
+                                const ReportTitle &title, const QList<ReportPage> &pages)
 {
     QPdfWriter writer(out);
     writer.setCreator(QStringLiteral("Tenuro"));
-    writer.setTitle(QStringLiteral("Структура владения"));
+    writer.setTitle(reportDocumentTitle(title));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer))
         return QStringLiteral("не удалось начать документ PDF");
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                           | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
-    const QRectF page = writer.pageLayout().fullRect(QPageLayout::Millimeter);
-    const double mmX = writer.width() / page.width();
-    const double mmY = writer.height() / page.height();
-    const QRectF placed
-        = schemePlacement(page.width(), page.height(), scheme.width(), scheme.height());
-    // Lossless, as a PNG would be: JPEG blurs the thin lines and small type of a scheme. The page
-    // is white, so an opaque picture needs no soft mask.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.drawImage(
-        QRectF(placed.x() * mmX, placed.y() * mmY, placed.width() * mmX, placed.height() * mmY),
-        scheme.convertToFormat(QImage::Format_RGB32));
+    const std::vector<ExportEdge> edges = exportEdges(scheme);
+    const QRectF region = exportRegion(scheme, edges, exportRenderOptions().pad).value_or(QRectF());
+    const int count = int(pages.size()) + 1;
+    mapPageUnits(painter, writer, TITLE_PAGE_W, TITLE_PAGE_H);
+    paintReportTitlePage(painter, title, pageNumberText(1, count), scheme, edges, region);
 
     for (const ReportPage &text : pages) {
         writer.setPageOrientation(QPageLayout::Portrait);
@@ -69,10 +85,7 @@ QString writeOwnershipReportPdf(QIODevice *out, const QImage &scheme,
             return QStringLiteral("не удалось добавить страницу");
         }
         // The device changed its shape: map page units onto the whole new page.
-        painter.resetTransform();
-        painter.setViewport(0, 0, writer.width(), writer.height());
-        painter.setWindow(0, 0, writer.width(), writer.height());
-        painter.scale(writer.width() / PAGE_W, writer.height() / PAGE_H);
+        mapPageUnits(painter, writer, PAGE_W, PAGE_H);
         paintReportPage(painter, text);
     }
     if (!painter.end())
@@ -81,27 +94,16 @@ QString writeOwnershipReportPdf(QIODevice *out, const QImage &scheme,
 }
 
 std::optional<PdfReport> buildOwnershipReportPdf(const Model::Scheme &scheme,
-                                                 const Analysis::CalculationResult &result)
+                                                 const Analysis::CalculationResult &result,
+                                                 const QDateTime &made)
 {
     if (scheme.nodes().empty())
         return std::nullopt;
-    RenderOptions options = exportRenderOptions();
-    if (const std::optional<QRectF> region = exportBounds(scheme, options.pad))
-        options.scale = pdfSchemeScale(*region, options.scale);
-    const std::optional<RenderResult> raster = renderGraphCanvas(scheme, options);
     PdfReport report;
-    if (!raster)
-        return std::nullopt;
-    if (raster->image.isNull()) {
-        report.error = QStringLiteral("не удалось построить изображение схемы");
-        return report;
-    }
-    report.reduced = raster->reduced;
-    report.schemePixels = raster->image.size();
-    const QList<ReportPage> pages = layoutReportPages(buildOwnershipReportLines(scheme, result));
+    const QList<ReportPage> pages = layoutReportPages(buildOwnershipReportLines(scheme, result), 1);
     QBuffer buffer(&report.bytes);
     buffer.open(QIODevice::WriteOnly);
-    report.error = writeOwnershipReportPdf(&buffer, raster->image, pages);
+    report.error = writeOwnershipReportPdf(&buffer, scheme, reportTitle(result, made), pages);
     if (!report.error.isEmpty()) {
         qCCritical(lcRaster).noquote() << "PDF report failed:" << report.error;
         report.bytes.clear();

@@ -27,28 +27,7 @@ namespace {
 
 const QColor GRID_COLOR(15, 111, 255, 15); // rgba(15, 111, 255, .06)
 
-// Routes and label boxes of every edge, computed once for the region and the drawing.
-struct EdgeGeometry
-{
-    Canvas::Polyline points;
-    bool mutual = false;
-    std::optional<Canvas::EdgeLabelLayout> label;
-};
-
-std::vector<EdgeGeometry> edgeGeometry(const Scheme &scheme)
-{
-    const Canvas::NodeFontMetrics &fonts = Canvas::NodeFontMetrics::shared();
-    const Canvas::EdgeRouter router(scheme);
-    std::vector<EdgeGeometry> out;
-    out.reserve(scheme.edges().size());
-    for (const Edge &edge : scheme.edges()) {
-        EdgeGeometry g;
-        router.route(edge, g.points, g.mutual);
-        g.label = Canvas::computeEdgeLabelLayout(fonts.labelMetrics(), edge, g.points);
-        out.push_back(std::move(g));
-    }
-    return out;
-}
+using EdgeGeometry = ExportEdge;
 
 class Box
 {
@@ -102,6 +81,13 @@ std::optional<QRectF> boundsOf(const Scheme &scheme, const std::vector<EdgeGeome
     return region.rect();
 }
 
+Canvas::PaintStyle makeTextStyle()
+{
+    Canvas::PaintStyle style = rasterPaintStyle();
+    style.textAsText = true;
+    return style;
+}
+
 Canvas::PaintStyle makeRasterStyle()
 {
     Canvas::PaintStyle style;
@@ -132,11 +118,93 @@ const Canvas::PaintStyle &rasterPaintStyle()
     return style;
 }
 
+const Canvas::PaintStyle &textPaintStyle()
+{
+    static const Canvas::PaintStyle style = makeTextStyle();
+    return style;
+}
+
+std::vector<ExportEdge> exportEdges(const Scheme &scheme)
+{
+    const Canvas::NodeFontMetrics &fonts = Canvas::NodeFontMetrics::shared();
+    const Canvas::EdgeRouter router(scheme);
+    std::vector<ExportEdge> out;
+    out.reserve(scheme.edges().size());
+    for (const Edge &edge : scheme.edges()) {
+        ExportEdge g;
+        router.route(edge, g.points, g.mutual);
+        g.label = Canvas::computeEdgeLabelLayout(fonts.labelMetrics(), edge, g.points);
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+std::optional<QRectF> exportRegion(const Scheme &scheme, const std::vector<ExportEdge> &edges,
+                                   double pad)
+{
+    if (scheme.nodes().empty())
+        return std::nullopt;
+    return boundsOf(scheme, edges, pad);
+}
+
 std::optional<QRectF> exportBounds(const Scheme &scheme, double pad)
 {
     if (scheme.nodes().empty())
         return std::nullopt;
-    return boundsOf(scheme, edgeGeometry(scheme), pad);
+    return boundsOf(scheme, exportEdges(scheme), pad);
+}
+
+int dotsPerMeter(double scale)
+{
+    return int(std::lround(scale * 96 / 0.0254));
+}
+
+void paintGridLines(QPainter &painter, const QRectF &region, double step)
+{
+    if (step <= 0 || region.isEmpty())
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(GRID_COLOR);
+    // Lines 1 unit wide at x + 0.5, as the raster's, each a filled strip.
+    QList<QRectF> strips;
+    for (qint64 k = 0; double(k) * step <= region.width(); ++k)
+        strips.append(QRectF(region.left() + double(k) * step, region.top(), 1, region.height()));
+    for (qint64 k = 0; double(k) * step <= region.height(); ++k)
+        strips.append(QRectF(region.left(), region.top() + double(k) * step, region.width(), 1));
+    painter.drawRects(strips);
+    painter.restore();
+}
+
+void paintSchemeItems(QPainter &painter, const Scheme &scheme, const std::vector<ExportEdge> &edges,
+                      const Canvas::PaintStyle &style, const QRectF *area)
+{
+    const Canvas::NodeFontMetrics &fonts = Canvas::NodeFontMetrics::shared();
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge &edge = scheme.edges()[i];
+        const Canvas::EdgeLook look
+            = Canvas::edgeLook(Canvas::edgeLookKind(edge, edges[i].mutual), style);
+        Canvas::paintEdgeLine(painter, edges[i].points, look, style, false, area);
+    }
+    for (const Node &node : scheme.nodes()) {
+        // The frame line lies a few units outside the node's rectangle.
+        if (area
+            && !area->intersects(QRectF(node.x, node.y, node.w, node.h).adjusted(-8, -8, 8, 8)))
+            continue;
+        const Canvas::NodeDrawing drawing = Canvas::prepareNodeDrawing(fonts, node, style);
+        Canvas::paintNodeFrame(painter, drawing, style, Canvas::NodeState::Normal, nullptr);
+        Canvas::paintNodeCard(painter, drawing, style, nullptr);
+    }
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (!edges[i].label)
+            continue;
+        const Canvas::EdgeLabelLayout &l = *edges[i].label;
+        if (area && !area->intersects(QRectF(l.left - 2, l.top - 2, l.w + 4, l.h + 4)))
+            continue;
+        const Canvas::EdgeLabelDrawing label
+            = Canvas::prepareEdgeLabelDrawing(fonts, scheme.edges()[i], l);
+        Canvas::paintEdgeLabel(painter, label, style);
+    }
 }
 
 QSize rasterSize(double w, double h, double scale)
@@ -242,7 +310,7 @@ std::optional<RenderResult> renderGraphCanvas(const Scheme &scheme, const Render
     const double pad = options.pad != 0 ? options.pad : 70;
     const QColor bg(options.bg.isEmpty() ? QStringLiteral("#ffffff") : options.bg);
 
-    const std::vector<EdgeGeometry> edges = edgeGeometry(scheme);
+    const std::vector<EdgeGeometry> edges = exportEdges(scheme);
     const QRectF region = *boundsOf(scheme, edges, pad);
 
     RenderResult result;
@@ -266,31 +334,13 @@ std::optional<RenderResult> renderGraphCanvas(const Scheme &scheme, const Render
         result.image.fill(fill);
     }
 
-    const Canvas::PaintStyle &style = rasterPaintStyle();
-    const Canvas::NodeFontMetrics &fonts = Canvas::NodeFontMetrics::shared();
+    result.image.setDotsPerMeterX(dotsPerMeter(result.scale));
+    result.image.setDotsPerMeterY(dotsPerMeter(result.scale));
     QPainter painter(&result.image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                            | QPainter::SmoothPixmapTransform);
     setRasterTransform(painter, region.topLeft(), result.scale);
-
-    for (size_t i = 0; i < edges.size(); ++i) {
-        const Edge &edge = scheme.edges()[i];
-        const Canvas::EdgeLook look
-            = Canvas::edgeLook(Canvas::edgeLookKind(edge, edges[i].mutual), style);
-        Canvas::paintEdgeLine(painter, edges[i].points, look, style, false);
-    }
-    for (const Node &node : scheme.nodes()) {
-        const Canvas::NodeDrawing drawing = Canvas::prepareNodeDrawing(fonts, node, style);
-        Canvas::paintNodeFrame(painter, drawing, style, Canvas::NodeState::Normal, nullptr);
-        Canvas::paintNodeCard(painter, drawing, style, nullptr);
-    }
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (!edges[i].label)
-            continue;
-        const Canvas::EdgeLabelDrawing label
-            = Canvas::prepareEdgeLabelDrawing(fonts, scheme.edges()[i], *edges[i].label);
-        Canvas::paintEdgeLabel(painter, label, style);
-    }
+    paintSchemeItems(painter, scheme, edges, rasterPaintStyle());
     return result;
 }
 

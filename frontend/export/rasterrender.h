@@ -1,11 +1,15 @@
 #pragma once
 
+#include <canvas/edgegeometry.h>
+#include <canvas/edgelabel.h>
+
 #include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -51,6 +55,33 @@ struct RenderResult
 
 // The style the shared painters draw the raster with.
 const Canvas::PaintStyle &rasterPaintStyle();
+// The raster's style with texts kept as text, for vector files (SVG).
+const Canvas::PaintStyle &textPaintStyle();
+
+// The route and label box of one edge as every export draws it.
+struct ExportEdge
+{
+    Canvas::Polyline points;
+    bool mutual = false;
+    std::optional<Canvas::EdgeLabelLayout> label;
+};
+// Routes and label boxes of all edges, in the scheme's edge order.
+std::vector<ExportEdge> exportEdges(const Model::Scheme &scheme);
+// The region for the margin pad around the scheme and those edges; nothing without nodes.
+std::optional<QRectF> exportRegion(const Model::Scheme &scheme,
+                                   const std::vector<ExportEdge> &edges, double pad);
+
+// Edge lines, nodes and label boxes in the export's order on a painter whose coordinates are
+// scheme units. With `area` (scheme units) items wholly outside it are skipped.
+void paintSchemeItems(QPainter &painter, const Model::Scheme &scheme,
+                      const std::vector<ExportEdge> &edges, const Canvas::PaintStyle &style,
+                      const QRectF *area = nullptr);
+// The grid of `step` over the region as vector lines (scheme units), from its top-left corner.
+void paintGridLines(QPainter &painter, const QRectF &region, double step);
+
+// Pixels per metre recorded in a PNG drawn at `scale` pixels per scheme unit, a scheme unit
+// being 1/96 inch: word processors then insert the picture at the scheme's real size.
+int dotsPerMeter(double scale);
 
 // The region an export shows for the margin pad; nothing when the scheme has no nodes.
 std::optional<QRectF> exportBounds(const Model::Scheme &scheme, double pad);

@@ -1,6 +1,7 @@
 #include "reportlayout.h"
 
 #include "rasterrender.h"
+#include "reportlines.h"
 
 #include <canvas/nodefontmetrics.h>
 
@@ -57,6 +58,8 @@ ReportFonts::ReportFonts()
     const QString family = m_body.families().value(0);
     m_heading = reportFont(family, 13, QFont::Bold);
     m_number = reportFont(family, 11, QFont::Normal);
+    m_section = reportFont(family, 14, QFont::Bold);
+    m_title = reportFont(family, 20, QFont::Bold);
 }
 
 const ReportFonts &ReportFonts::shared()
@@ -72,6 +75,10 @@ const QFont &ReportFonts::font(ReportText role) const
         return m_heading;
     case ReportText::PageNumber:
         return m_number;
+    case ReportText::Section:
+        return m_section;
+    case ReportText::Title:
+        return m_title;
     case ReportText::Body:
         break;
     }
@@ -88,7 +95,19 @@ double ReportFonts::bodyWidth(const QString &text) const
     return m_bodyMetrics.horizontalAdvance(text);
 }
 
-QStringList wrapReportLine(const QString &line, double maxWidth)
+double ReportFonts::width(ReportText role, const QString &text) const
+{
+    if (role == ReportText::Body)
+        return bodyWidth(text);
+    return QFontMetricsF(font(role)).horizontalAdvance(text);
+}
+
+QString pageNumberText(int number, int count)
+{
+    return QStringLiteral("стр. %1 из %2").arg(number).arg(count);
+}
+
+QStringList wrapReportLine(const QString &line, double maxWidth, ReportText role)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));
     const ReportFonts &fonts = ReportFonts::shared();
@@ -100,7 +119,7 @@ QStringList wrapReportLine(const QString &line, double maxWidth)
             continue;
         }
         const QString joined = row + QLatin1Char(' ') + word;
-        if (fonts.bodyWidth(joined) <= maxWidth) {
+        if (fonts.width(role, joined) <= maxWidth) {
             row = joined;
         } else {
             rows.append(row);
@@ -123,55 +142,59 @@ double drawTextBlock(QPainter &painter, const QString &text, double x, double y,
     return lineHeight * double(rows.size());
 }
 
-QList<ReportPage> layoutReportPages(const QStringList &lines)
+QList<ReportPage> layoutReportPages(const QStringList &lines, int pagesBefore)
 {
     QList<ReportPage> pages;
     bool pageOpen = false;
     double y = FIRST_BASELINE;
-    const auto openPage = [&]() -> bool {
-        if (pages.size() >= MAX_REPORT_PAGES)
-            return false;
+    const auto openPage = [&] {
         ReportPage page;
         page.rows.append({ReportText::Heading, HEADING, QPointF(PAGE_MARGIN, HEADER_BASELINE)});
-        page.rows.append({ReportText::PageNumber,
-                          QStringLiteral("стр. ") + QString::number(pages.size() + 1),
-                          QPointF(PAGE_NUMBER_X, HEADER_BASELINE)});
         pages.append(page);
         pageOpen = true;
         y = FIRST_BASELINE;
-        return true;
     };
-    const auto place = [&](const QStringList &rows) {
+    const auto place = [&](const QStringList &rows, ReportText role) {
         for (qsizetype i = 0; i < rows.size(); ++i)
-            pages.last().rows.append(
-                {ReportText::Body, rows[i], QPointF(PAGE_MARGIN, y + ROW_H * double(i))});
+            pages.last().rows.append({role, rows[i], QPointF(PAGE_MARGIN, y + ROW_H * double(i))});
     };
     for (const QString &line : lines) {
-        if (!pageOpen && !openPage())
-            break;
-        const QStringList rows = wrapReportLine(line, BODY_W);
+        if (!pageOpen)
+            openPage();
+        const ReportText role
+            = isReportSectionHeading(line) ? ReportText::Section : ReportText::Body;
+        const QStringList rows = wrapReportLine(line, BODY_W, role);
         const double h = ROW_H * double(rows.size());
         if (y + h > BOTTOM_LIMIT) {
             if (y > PAGE_HOLDS_TEXT_Y) {
                 // Nothing of the line on this page: it starts the next one.
-                if (!openPage())
-                    break;
+                openPage();
                 if (y + h > BOTTOM_LIMIT) {
-                    place(rows);
+                    place(rows, role);
                     y += h + LINE_GAP;
                     pageOpen = false;
                     continue;
                 }
             } else {
                 // Too tall even for an empty page: drawn here, running past the bottom.
-                place(rows);
+                place(rows, role);
                 y += h + LINE_GAP;
                 pageOpen = false;
                 continue;
             }
         }
-        place(rows);
+        place(rows, role);
         y += h + LINE_GAP;
+    }
+    // Numbered once the count is known.
+    const ReportFonts &fonts = ReportFonts::shared();
+    const int count = pagesBefore + int(pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QString number = pageNumberText(pagesBefore + int(i) + 1, count);
+        pages[i].rows.insert(
+            1, {ReportText::PageNumber, number,
+                QPointF(PAGE_NUMBER_RIGHT - fonts.width(ReportText::PageNumber, number),
+                        HEADER_BASELINE)});
     }
     return pages;
 }

@@ -21,12 +21,18 @@ constexpr double ROW_H = 18;
 constexpr double LINE_GAP = 6;
 constexpr double FIRST_BASELINE = 84;
 constexpr double HEADER_BASELINE = 56;
-constexpr double PAGE_NUMBER_X = 702;
 constexpr double BOTTOM_LIMIT = PAGE_H - PAGE_MARGIN;
 constexpr double PAGE_HOLDS_TEXT_Y = PAGE_MARGIN + 50;
-constexpr int MAX_REPORT_PAGES = 80;
+// Page numbers end at the right margin.
+constexpr double PAGE_NUMBER_RIGHT = PAGE_W - PAGE_MARGIN;
 
-enum class ReportText { Heading, PageNumber, Body };
+enum class ReportText {
+    Heading,    // the running heading of a text page
+    PageNumber, // "стр. N из M"
+    Body,
+    Section, // a section's heading line in the body, bold
+    Title,   // the report's title on its first page
+};
 
 // The report's fonts: the bundled node face (a system face only for characters it lacks, such
 // as the arrow), measured and drawn through the same QFont so that rows break the same on the
@@ -39,6 +45,7 @@ public:
     const QFont &font(ReportText role) const;
     QColor color(ReportText role) const;
     double bodyWidth(const QString &text) const;
+    double width(ReportText role, const QString &text) const;
 
 private:
     ReportFonts();
@@ -46,6 +53,8 @@ private:
     QFont m_heading;
     QFont m_number;
     QFont m_body;
+    QFont m_section;
+    QFont m_title;
     QFontMetricsF m_bodyMetrics;
 };
 
@@ -62,16 +71,21 @@ struct ReportPage
     QList<ReportRow> rows;
 };
 
-// A report line broken into rows of at most maxWidth in the body font: words joined by single
-// spaces, a word wider than the limit alone on its row. No words, no rows.
-QStringList wrapReportLine(const QString &line, double maxWidth);
+// A report line broken into rows of at most maxWidth in the body font (or the role's): words
+// joined by single spaces, a word wider than the limit alone on its row. No words, no rows.
+QStringList wrapReportLine(const QString &line, double maxWidth,
+                           ReportText role = ReportText::Body);
+
+// "стр. N из M".
+QString pageNumberText(int number, int count);
 
 // Draws the wrapped line with baselines y, y + lineHeight, …; returns rows × lineHeight.
 double drawTextBlock(QPainter &painter, const QString &text, double x, double y, double maxWidth,
                      double lineHeight, const QColor &color, const QFont &font);
 
-// The report laid out on text pages (at most 80; the rest is not shown).
-QList<ReportPage> layoutReportPages(const QStringList &lines);
+// The report laid out on text pages, every line on some page; the pages are numbered after
+// `pagesBefore` pages of the same document (the scheme page). Section headings are bold.
+QList<ReportPage> layoutReportPages(const QStringList &lines, int pagesBefore = 0);
 
 // The page as text on a painter whose coordinates are page units (white page, then the rows).
 void paintReportPage(QPainter &painter, const ReportPage &page);

@@ -18,6 +18,11 @@ using namespace Model;
 namespace {
 
 const QString DASH = QStringLiteral(" — ");
+const QString TITLE_HEADING = QStringLiteral("ОПИСАНИЕ СТРУКТУРЫ ВЛАДЕНИЯ");
+const QString OWNERS_HEADING = QStringLiteral("БЕНЕФИЦИАРЫ");
+const QString NODES_HEADING = QStringLiteral("УЧАСТНИКИ");
+const QString EDGES_HEADING = QStringLiteral("СВЯЗИ НА СХЕМЕ");
+const QString CHAINS_HEADING = QStringLiteral("ЦЕПОЧКИ ВЛАДЕНИЯ (источник → цель)");
 
 QString nodeWithKind(const Scheme &scheme, NodeId id)
 {
@@ -50,7 +55,7 @@ QString edgeLine(const Scheme &scheme, const Edge &edge, int number)
 
 void appendOwners(QStringList &out, const Scheme &scheme, const Analysis::CalculationResult &r)
 {
-    out.append(QStringLiteral("БЕНЕФИЦИАРЫ"));
+    out.append(OWNERS_HEADING);
     if (!r.t || !scheme.node(*r.t)) {
         out.append(QStringLiteral("Цель не выбрана в расчёте: бенефициары не определялись."));
         return;
@@ -77,15 +82,19 @@ void appendChains(QStringList &out, const Scheme &scheme, const Analysis::Calcul
                                   "границе. Итоговая доля источника: %3%.")
                        .arg(r.sName, r.tName, fmt(r.pct)));
     } else {
+        // A list cut at the search's bound is not the number of chains there are.
+        const QString count = (r.chainsTruncated ? QStringLiteral("больше ") : QString())
+                              + QString::number(r.paths.size());
         out.append(
             QStringLiteral("От «%1» к «%2» найдено цепочек: %3. Итоговая доля источника: %4%.")
-                .arg(r.sName, r.tName, QString::number(r.paths.size()), fmt(r.pct)));
+                .arg(r.sName, r.tName, count, fmt(r.pct)));
     }
     // Why a share is at its cap or lifted by a node's own shares, next to the figure.
     out.append(r.loopNotes);
     if (r.chainsTruncated && !r.paths.isEmpty()) {
         out.append(
-            QStringLiteral("Показаны первые %1; полный перечень слишком велик.")
+            QStringLiteral("Перечислены первые %1 из большего числа: остальные цепочки не "
+                           "перечисляются, полный перечень слишком велик.")
                 .arg(Analysis::countText(r.paths.size(), QStringLiteral("цепочка"),
                                          QStringLiteral("цепочки"), QStringLiteral("цепочек"))));
     }
@@ -148,12 +157,12 @@ void appendChains(QStringList &out, const Scheme &scheme, const Analysis::Calcul
 QStringList buildOwnershipReportLines(const Scheme &scheme, const Analysis::CalculationResult &r)
 {
     QStringList out;
-    out.append(QStringLiteral("ОПИСАНИЕ СТРУКТУРЫ ВЛАДЕНИЯ"));
+    out.append(TITLE_HEADING);
     out.append(QStringLiteral("Сформировано автоматически по схеме."));
     out.append(QString());
     appendOwners(out, scheme, r);
     out.append(QString());
-    out.append(QStringLiteral("УЧАСТНИКИ"));
+    out.append(NODES_HEADING);
     std::vector<const Node *> nodes;
     nodes.reserve(scheme.nodes().size());
     for (const Node &node : scheme.nodes())
@@ -169,7 +178,7 @@ QStringList buildOwnershipReportLines(const Scheme &scheme, const Analysis::Calc
         out.append(line);
     }
     out.append(QString());
-    out.append(QStringLiteral("СВЯЗИ НА СХЕМЕ"));
+    out.append(EDGES_HEADING);
     if (scheme.edges().empty()) {
         out.append(QStringLiteral("Связи не заданы."));
     } else {
@@ -178,7 +187,7 @@ QStringList buildOwnershipReportLines(const Scheme &scheme, const Analysis::Calc
             out.append(edgeLine(scheme, edge, ++i));
     }
     out.append(QString());
-    out.append(QStringLiteral("ЦЕПОЧКИ ВЛАДЕНИЯ (источник → цель)"));
+    out.append(CHAINS_HEADING);
     if (!r.s || !r.t) {
         out.append(QStringLiteral("Пара не выбрана в расчёте: укажите источник и цель на схеме "
                                   "для перечисления цепочек."));
@@ -189,6 +198,12 @@ QStringList buildOwnershipReportLines(const Scheme &scheme, const Analysis::Calc
         appendChains(out, scheme, r);
     }
     return out;
+}
+
+bool isReportSectionHeading(const QString &line)
+{
+    return line == TITLE_HEADING || line == OWNERS_HEADING || line == NODES_HEADING
+           || line == EDGES_HEADING || line == CHAINS_HEADING;
 }
 
 } // namespace Tenuro::Export

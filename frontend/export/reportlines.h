@@ -15,4 +15,7 @@ namespace Tenuro::Export {
 QStringList buildOwnershipReportLines(const Model::Scheme &scheme,
                                       const Analysis::CalculationResult &result);
 
+// Whether the report line is one of its section headings (set in bold).
+bool isReportSectionHeading(const QString &line);
+
 } // namespace Tenuro::Export

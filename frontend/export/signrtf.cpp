@@ -21,13 +21,19 @@ quint32 bigEndian32(const QByteArray &data, qsizetype at)
 const char *const NO_BORDERS_CELL
     = "\\clbrdrt\\brdrnone\\clbrdrl\\brdrnone\\clbrdrb\\brdrnone\\clbrdrr\\brdrnone\\cellx";
 
-void appendTableRow(QByteArray &out, const QString &label, const QString &value)
+// Two cells across the printable width: the table stays inside the margins.
+constexpr int FIRST_CELL_RIGHT = RTF_PRINTABLE_W / 2;
+
+void appendTableRow(QByteArray &out, const QString &label, const QString &value, int height = 0)
 {
-    out += "\\trowd\\trgaph108\\trleft0\n";
+    out += "\\trowd\\trgaph108\\trleft0";
+    if (height > 0)
+        out += "\\trrh" + QByteArray::number(height);
+    out += '\n';
     out += NO_BORDERS_CELL;
-    out += "8000\n";
+    out += QByteArray::number(FIRST_CELL_RIGHT) + '\n';
     out += NO_BORDERS_CELL;
-    out += "16000\n";
+    out += QByteArray::number(RTF_PRINTABLE_W) + '\n';
     out += "\\pard\\intbl\\ql\\fs24 " + rtfUnicode(label) + "\\cell\n";
     out += "\\pard\\intbl\\qr\\fs24 " + rtfUnicode(value) + "\\cell\n";
     out += "\\row\n";
@@ -72,7 +78,7 @@ QSize pngDims(const QByteArray &png)
     return QSize(int(bigEndian32(png, 16)), int(bigEndian32(png, 20)));
 }
 
-QSize rtfGoalSize(QSize pixels)
+QSize rtfGoalSize(QSize pixels, int maxHeight)
 {
     qint64 w = qint64(pixels.width()) * 15;
     qint64 h = qint64(pixels.height()) * 15;
@@ -80,7 +86,22 @@ QSize rtfGoalSize(QSize pixels)
         h = qint64(std::floor(double(h) * RTF_MAX_GOAL_W / double(w) + 0.5));
         w = RTF_MAX_GOAL_W;
     }
+    if (h > maxHeight) {
+        w = std::max<qint64>(1, qint64(std::floor(double(w) * maxHeight / double(h) + 0.5)));
+        h = maxHeight;
+    }
     return QSize(int(w), int(h));
+}
+
+QString signTitle(const QString &company)
+{
+    // "«ООО «Ромашка»»" would double the marks the name already has.
+    static const QString quoteMarks = QStringLiteral("«»\"“”„");
+    for (const QChar c : company) {
+        if (quoteMarks.contains(c))
+            return QStringLiteral("Структура владения ") + company;
+    }
+    return QStringLiteral("Структура владения «") + company + QStringLiteral("»");
 }
 
 QByteArray pngToRtfHex(const QByteArray &png)
@@ -101,9 +122,14 @@ QByteArray pngToRtfHex(const QByteArray &png)
 QByteArray buildSignRtf(const QString &company, const QString &director, const QString &date,
                         const QByteArray &png)
 {
+    const QString title = signTitle(company);
+    // A title of several lines takes its extra lines from the picture.
+    const int titleLines
+        = std::max<int>(1, int((title.size() + RTF_TITLE_LINE_CHARS - 1) / RTF_TITLE_LINE_CHARS));
+    const int maxHeight
+        = std::max(RTF_MAX_GOAL_H / 4, RTF_MAX_GOAL_H - (titleLines - 1) * RTF_TITLE_LINE_H);
     const QSize pixels = pngDims(png);
-    const QSize goal = rtfGoalSize(pixels);
-    const QString title = QStringLiteral("Структура владения «") + company + QStringLiteral("»");
+    const QSize goal = rtfGoalSize(pixels, maxHeight);
     QByteArray out;
     out.reserve(png.size() * 2 + png.size() / 32 + 2048);
     out += "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Calibri;}}\n";
@@ -120,17 +146,23 @@ QByteArray buildSignRtf(const QString &company, const QString &director, const Q
     out += "}\\par\n";
     out += "\\par\n";
     appendTableRow(out, QStringLiteral("Генеральный директор"), director);
+    appendTableRow(out, QStringLiteral("М.П."), QStringLiteral("____________________ (подпись)"),
+                   RTF_SIGN_ROW_H);
     appendTableRow(out, QStringLiteral("Дата"), date);
     out += '}';
     return out;
 }
 
-double signRasterScale(double regionWidth, double scale)
+double signRasterScale(QSizeF region, double scale)
 {
-    const double maxPixels = std::floor(RTF_MAX_GOAL_W / 1440.0 * RTF_PICTURE_DPI);
-    if (regionWidth <= 0)
+    if (region.width() <= 0 || region.height() <= 0)
         return scale;
-    return std::min(scale, maxPixels / regionWidth);
+    // The width the picture takes on the page does not depend on its pixel count, once that is
+    // large enough to be reduced.
+    const double goalW
+        = std::min(double(RTF_MAX_GOAL_W), RTF_MAX_GOAL_H * region.width() / region.height());
+    const double maxPixels = std::floor(goalW / 1440.0 * RTF_PICTURE_DPI);
+    return std::min(scale, maxPixels / region.width());
 }
 
 QString defaultSignDate(const QDate &today)

@@ -7,11 +7,14 @@
 #include "ownerthreshold.h"
 
 #include "analysis/collect.h"
+#include "canvas/nodefontmetrics.h"
 #include "export/exportcore.h"
 #include "export/exportfiles.h"
 #include "export/pdfreport.h"
 #include "export/rasterrender.h"
 #include "export/signrtf.h"
+#include "export/svgexport.h"
+#include "model/scheme.h"
 #include "model/values.h"
 #include "panels/dialoglayer.h"
 #include "panels/formfield.h"
@@ -47,18 +50,43 @@ void ExportCommands::savePNG()
     if (raster->reduced)
         m_window.showNotice(Export::reducedRasterNotice(raster->image.size()));
     const QImage image = raster->image;
+    // The user may choose SVG in the save dialog: it is drawn then, from the scheme as it was now.
+    const Model::Json document = m_window.session().scheme().data();
     runInBackground(
         this, [image] { return Export::encodePng(image); },
-        [this](const QByteArray &png) {
+        [this, document](const QByteArray &png) {
             if (png.isEmpty()) {
                 const QString error = QStringLiteral("не удалось закодировать PNG");
                 qCCritical(lcExport).noquote() << "PNG export failed:" << error;
                 fail(Export::WRITE_FAILED_PREFIX + error);
                 return;
             }
-            offer(png, QStringLiteral("tenuro-graph.png"), QStringLiteral("image/png"),
-                  Export::WRITE_FAILED_PREFIX);
+            offerPicture(png, document);
         });
+}
+
+void ExportCommands::offerPicture(const QByteArray &png, const Model::Json &document)
+{
+    const auto bytesFor = [png, document](const QString &path) -> QByteArray {
+        if (!path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+            return png;
+        Model::Scheme scheme;
+        scheme.setTextMetrics(&Canvas::NodeFontMetrics::shared());
+        scheme.loadDocument(document);
+        return Export::buildSchemeSvg(scheme).value_or(QByteArray());
+    };
+    offerFileAs(this, &m_window, m_chooser, QStringLiteral("tenuro-graph.png"),
+                QStringLiteral("image/png image/svg+xml"), bytesFor, Export::NO_PICTURE_TEXT,
+                [this](const QString &path, const QString &error) {
+                    if (!error.isEmpty()) {
+                        qCCritical(lcExport).noquote() << "cannot write" << path << ":" << error;
+                        fail(error == Export::NO_PICTURE_TEXT
+                                 ? error
+                                 : Export::WRITE_FAILED_PREFIX + error);
+                        return;
+                    }
+                    finish(path);
+                });
 }
 
 void ExportCommands::savePDF()
@@ -96,10 +124,6 @@ void ExportCommands::buildPdf()
         qCCritical(lcExport).noquote() << "PDF export failed:" << report->error;
         fail(Export::PDF_FAILED_PREFIX + report->error);
         return;
-    }
-    if (report->reduced) {
-        m_window.showNotice(QStringLiteral("Готовлю PDF...\n")
-                            + Export::reducedRasterNotice(report->schemePixels));
     }
     offer(report->bytes, QStringLiteral("tenuro-report.pdf"), QStringLiteral("application/pdf"),
           Export::PDF_FAILED_PREFIX);

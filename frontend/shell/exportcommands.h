@@ -2,6 +2,8 @@
 
 #include "fileoffer.h"
 
+#include "model/json.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -14,7 +16,7 @@ namespace Tenuro::Shell {
 class KeyValueStore;
 class MainWindow;
 
-// The header's export commands "PNG", "PDF" and "Структура на подпись". The documents are built
+// The header's export commands "PNG" (PNG or SVG), "PDF" and "Структура на подпись". The documents are built
 // on the interface thread from the scheme as it is at the moment of the command; PNG encoding
 // and file writing run on worker threads, and the file is offered through a save chooser that
 // does not block.
@@ -42,6 +44,8 @@ signals:
 private:
     void offer(const QByteArray &bytes, const QString &name, const QString &mimeType,
                const QString &errorPrefix);
+    // The PNG, or an SVG of the scheme document when the user names an .svg file.
+    void offerPicture(const QByteArray &png, const Model::Json &document);
     void fail(const QString &text);
     void finish(const QString &path = {}, const QString &error = {});
     void buildPdf();

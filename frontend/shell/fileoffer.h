@@ -34,7 +34,9 @@ void runInBackground(QObject *context, Work work, Done done)
 
 // Where the user wants a file saved; nullopt on cancel.
 using PathAnswer = std::function<void(const std::optional<QString> &path)>;
-// Asks where to save a file offered under the suggested name.
+// Asks where to save a file offered under the suggested name. mimeType names the file's type,
+// or several types separated by spaces when the user may choose the format (the first is the
+// suggested one).
 using SaveChooser = std::function<void(const QString &suggestedName, const QString &mimeType,
                                        const PathAnswer &answer)>;
 
@@ -53,5 +55,12 @@ void writeFileInBackground(QObject *context, const QString &path, const QByteArr
 void offerFile(QObject *context, QWidget *dialogParent, const SaveChooser &chooser,
                const QByteArray &bytes, const QString &suggestedName, const QString &mimeType,
                std::function<void(const QString &path, const QString &error)> done);
+// The same with the bytes made on the interface thread once the path is chosen, for a file whose
+// format follows the name the user gave; empty bytes are reported as the error noBytesError.
+void offerFileAs(QObject *context, QWidget *dialogParent, const SaveChooser &chooser,
+                 const QString &suggestedName, const QString &mimeTypes,
+                 std::function<QByteArray(const QString &path)> bytesFor,
+                 const QString &noBytesError,
+                 std::function<void(const QString &path, const QString &error)> done);
 
 } // namespace Tenuro::Shell

@@ -5,17 +5,22 @@
 #include <model/selection.h>
 #include <shell/editorsession.h>
 #include <shell/exportcommands.h>
+#include <shell/fileoffer.h>
 #include <shell/headerbar.h>
 #include <shell/keyvaluestore.h>
 #include <shell/mainwindow.h>
 #include <shell/transientnotice.h>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +50,8 @@ private slots:
     void emptySchemeMessages();
     void pngIsTheRasterWhateverTheView();
     void cancelledChooserWritesNothing();
+    void pngButtonSavesSvgWhenChosen();
+    void saveDialogOffersPngAndSvg();
     void pdfShowsNoticeWhileWorking();
     void signDocumentDialogAndMemory();
     void signCompanyFromTarget_data();
@@ -188,6 +195,69 @@ void tst_ExportCommands::cancelledChooserWritesNothing()
     QVERIFY(!m_window->notice()->isVisible());
 }
 
+void tst_ExportCommands::pngButtonSavesSvgWhenChosen()
+{
+    loadDemo();
+    QString offeredTypes;
+    const QString path = m_dir->filePath(QStringLiteral("схема.SVG"));
+    m_window->exports().setSaveChooser([&](const QString &, const QString &mimeType,
+                                           const Shell::ExportCommands::PathAnswer &answer) {
+        offeredTypes = mimeType;
+        answer(path);
+    });
+    QSignalSpy finished(&m_window->exports(), &Shell::ExportCommands::finished);
+    click("pngButton");
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0), (QList<QVariant>{path, QString()}));
+    QCOMPARE(offeredTypes, QStringLiteral("image/png image/svg+xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    for (const Model::Node &node : m_window->session().scheme().nodes())
+        QVERIFY2(texts.contains(node.name), qPrintable(node.name));
+}
+
+void tst_ExportCommands::saveDialogOffersPngAndSvg()
+{
+    std::optional<QString> chosen;
+    bool answered = false;
+    Shell::chooseSavePathWithDialog(m_window.get(), QStringLiteral("tenuro-graph.png"),
+                                    QStringLiteral("image/png image/svg+xml"),
+                                    [&](const std::optional<QString> &path) {
+                                        chosen = path;
+                                        answered = true;
+                                    });
+    QFileDialog *dialog = m_window->findChild<QFileDialog *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    const QStringList filters = dialog->nameFilters();
+    QVERIFY2(filters.size() >= 2, qPrintable(filters.join(QLatin1Char('|'))));
+    QVERIFY(filters[0].contains(QStringLiteral("*.png")));
+    QVERIFY(filters[1].contains(QStringLiteral("*.svg")));
+    // The SVG filter chosen and a name typed without extension: the file is an .svg.
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    types->setCurrentIndex(1);
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(QStringLiteral("scheme"));
+    dialog->setDirectory(m_dir->path());
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    QPushButton *save = buttons->button(QDialogButtonBox::Save);
+    QVERIFY(save && save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_VERIFY(answered);
+    QVERIFY(chosen);
+    QCOMPARE(QFileInfo(*chosen).fileName(), QStringLiteral("scheme.svg"));
+}
+
 void tst_ExportCommands::pdfShowsNoticeWhileWorking()
 {
     loadDemo();
@@ -234,7 +304,8 @@ void tst_ExportCommands::signDocumentDialogAndMemory()
     QFile file(m_dir->filePath(name));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray rtf = file.readAll();
-    const QByteArray title = Export::rtfUnicode(s("Структура владения «ООО «Рога/Копыта» {юг}»"));
+    // The name carries its own angle quotes: none are added around it.
+    const QByteArray title = Export::rtfUnicode(s("Структура владения ООО «Рога/Копыта» {юг}"));
     QVERIFY(title.contains("\\{" + Export::rtfUnicode(s("юг")) + "\\}"));
     QVERIFY(rtf.contains("\\b\\f0\\fs28 " + title + "\\b0\\par\n"));
     QVERIFY(rtf.contains("\\pard\\intbl\\qr\\fs24 \\u8212?\\cell\n"));

@@ -1,3 +1,5 @@
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -72,6 +74,7 @@ class tst_ExportTool : public QObject
 
 private slots:
     void writesAllThreeDocuments();
+    void writesSvg();
     void refusals_data();
     void refusals();
     void bodsExamples_data();
@@ -100,10 +103,15 @@ void tst_ExportTool::writesAllThreeDocuments()
     QVERIFY(doc.open(QIODevice::ReadOnly));
     const QByteArray text = doc.readAll();
     QVERIFY(text.startsWith("{\\rtf1\\ansi"));
-    // The demo is wider than the document's picture needs: 300 dpi at 11000 twips.
-    QVERIFY(image.width() > 2291);
-    QVERIFY(text.contains("\\picw2291\\pich"));
-    QVERIFY(text.contains("\\picwgoal11000\\pichgoal"));
+    // At most 300 dpi at its size on the page, which the height left by the title and the
+    // table sets for the demo: fewer pixels than the PNG's.
+    const QRegularExpressionMatch goal
+        = QRegularExpression(
+              QStringLiteral("\\\\picw(\\d+)\\\\pich\\d+\\\\picwgoal(\\d+)\\\\pichgoal7000\n"))
+              .match(QString::fromLatin1(text));
+    QVERIFY(goal.hasMatch());
+    QVERIFY(goal.captured(1).toDouble() * 1440 / goal.captured(2).toDouble() <= 300.5);
+    QVERIFY(goal.captured(1).toInt() < image.width());
     QVERIFY(text.contains("\\{\\u1058?\\u1077?\\u1089?\\u1090?\\}"));
     QVERIFY(text.contains("\\pard\\intbl\\qr\\fs24 05.03.2026\\cell\n"));
     QVERIFY(text.contains("\\pard\\intbl\\qr\\fs24 \\u8212?\\cell\n")); // no director given
@@ -115,6 +123,32 @@ void tst_ExportTool::writesAllThreeDocuments()
         QVERIFY(process.waitForFinished(30000));
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QVERIFY(out.contains(s("Итоговая доля источника: 33.96%.")));
+    }
+}
+
+void tst_ExportTool::writesSvg()
+{
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("s.svg"));
+    QCOMPARE(runTool({demoPath(), QStringLiteral("--svg"), svg}).code, 0);
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    // Every participant's name is text in the file.
+    QFile demo(demoPath());
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    const QJsonArray nodes
+        = QJsonDocument::fromJson(demo.readAll()).object().value(QStringLiteral("nodes")).toArray();
+    QVERIFY(!nodes.isEmpty());
+    for (const QJsonValue &node : nodes) {
+        const QString name = node.toObject().value(QStringLiteral("name")).toString();
+        QVERIFY2(texts.contains(name), qPrintable(name));
     }
 }
 

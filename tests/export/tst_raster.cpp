@@ -2,10 +2,15 @@
 #include <canvas/edgepainter.h>
 #include <canvas/nodefontmetrics.h>
 #include <canvas/nodepainter.h>
+#include <export/exportfiles.h>
 #include <export/rasterrender.h>
+#include <export/svgexport.h>
 #include <model/scheme.h>
 #include <model/values.h>
 
+#include <QFontDatabase>
+#include <QRawFont>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cmath>
@@ -70,6 +75,10 @@ class tst_Raster : public QObject
     Q_OBJECT
 
 private slots:
+    void foreignCharactersDrawn_data();
+    void foreignCharactersDrawn();
+    void pngRecordsItsResolution();
+    void svgKeepsTextsAsText();
     void oneNodeRasterSize_data();
     void oneNodeRasterSize();
     void optionsDefaults();
@@ -352,6 +361,128 @@ void tst_Raster::emptyScheme()
     Model::Scheme scheme;
     QVERIFY(!Export::renderGraphCanvas(scheme, Export::exportRenderOptions()));
     QVERIFY(!Export::exportBounds(scheme, 72));
+}
+
+namespace {
+
+// Whether some installed font can draw the character.
+bool someFontHas(char32_t c)
+{
+    const QStringList families = QFontDatabase::families();
+    return std::any_of(families.begin(), families.end(), [c](const QString &family) {
+        return QRawFont::fromFont(QFont(family)).supportsCharacter(uint(c));
+    });
+}
+
+// The picture of a lone node with the name, decoded from its PNG.
+QImage pictureOfName(const QString &name)
+{
+    Model::Scheme scheme;
+    scheme.setTextMetrics(&Canvas::NodeFontMetrics::shared());
+    scheme.addNode(Model::Json{{"id", 1}, {"name", name.toStdString()}, {"x", 0}, {"y", 0}});
+    const auto raster = Export::renderGraphCanvas(scheme, Export::exportRenderOptions());
+    return QImage::fromData(Export::encodePng(raster->image), "png")
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pixels as dark as the name's colour (#152033): nothing else on a lone card is that dark.
+int inkPixels(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 80)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+void tst_Raster::foreignCharactersDrawn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("rouble sign") << QStringLiteral("₽₽₽");
+    QTest::newRow("arrow") << QStringLiteral("→→→");
+    QTest::newRow("Chinese") << QStringLiteral("中中中");
+    QTest::newRow("Arabic") << QStringLiteral("ععع");
+    QTest::newRow("Hebrew") << QStringLiteral("ששש");
+}
+
+void tst_Raster::foreignCharactersDrawn()
+{
+    QFETCH(QString, text);
+    const char32_t c = text.toUcs4().first();
+    if (!someFontHas(c))
+        QSKIP("no installed font draws this character");
+    const Canvas::NodeFontMetrics &fonts = Canvas::NodeFontMetrics::shared();
+    QVERIFY(!fonts.rawFont(Canvas::TextFont::NodeName).supportsCharacter(uint(c)));
+    // The row's glyphs come from a font that has the character, not the bundled font's box.
+    const QList<QGlyphRun> runs = fonts.glyphRuns(Canvas::TextFont::NodeName, text);
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun &run : runs) {
+        QVERIFY(run.rawFont().supportsCharacter(uint(c)));
+        QVERIFY(!run.glyphIndexes().contains(0u));
+    }
+    QVERIFY(fonts.width(Canvas::TextFont::NodeName, text) > 10);
+
+    // In the PNG: ink where the name is, unlike a character no font has (its empty box).
+    const QImage drawn = pictureOfName(text);
+    const QImage box = pictureOfName(QString(3, QChar(0xe000)));
+    QVERIFY(inkPixels(drawn) > 20);
+    QVERIFY(drawn != box);
+    // With its Cyrillic neighbours too, in one row.
+    const QString mixed = QStringLiteral("Цена ") + text + QStringLiteral(" итог");
+    const QList<QGlyphRun> mixedRuns = fonts.glyphRuns(Canvas::TextFont::NodeName, mixed);
+    QVERIFY(mixedRuns.size() >= 2);
+    double right = 0;
+    for (const QGlyphRun &run : mixedRuns) {
+        QVERIFY(!run.glyphIndexes().contains(0u));
+        right = std::max(right, run.positions().last().x());
+    }
+    QVERIFY(right < fonts.width(Canvas::TextFont::NodeName, mixed));
+}
+
+void tst_Raster::pngRecordsItsResolution()
+{
+    // 2.2 pixels per scheme unit of 1/96 inch: 211.2 pixels per inch, 8315 per metre.
+    const QImage image = pictureOfName(QStringLiteral("А"));
+    QCOMPARE(image.dotsPerMeterX(), 8315);
+    QCOMPARE(image.dotsPerMeterY(), 8315);
+}
+
+void tst_Raster::svgKeepsTextsAsText()
+{
+    TestScheme scene;
+    scene.node(1, 0, 0);
+    scene.node(2, 400, 300);
+    scene.edge(1, 2, true, true, 50);
+    const std::optional<QByteArray> svg = Export::buildSchemeSvg(scene.scheme);
+    QVERIFY(svg && !svg->isEmpty());
+    QXmlStreamReader xml(*svg);
+    QStringList texts;
+    QString root;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (root.isEmpty())
+            root = xml.name().toString();
+        if (xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(root, QStringLiteral("svg"));
+    for (const Model::Node &node : scene.scheme.nodes())
+        QVERIFY2(texts.contains(node.name), qPrintable(node.name));
+    QVERIFY(texts.contains(QStringLiteral("50%")));
+    QVERIFY(texts.contains(QStringLiteral("ЕИО")));
+    // The PNG's region, one unit to the pixel.
+    const QRectF region = *Export::exportBounds(scene.scheme, 72);
+    QVERIFY(svg->contains(
+        QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(region.width()).arg(region.height()).toUtf8()));
+    Model::Scheme empty;
+    QVERIFY(!Export::buildSchemeSvg(empty));
 }
 
 QTEST_MAIN(tst_Raster)

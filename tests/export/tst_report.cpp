@@ -82,9 +82,12 @@ private slots:
     void wrapping();
     void pageBreaks();
     void tallLineOnEmptyPage();
-    void pageCap();
+    void noPageCap();
+    void sectionHeadingsBold();
     void schemePlacement();
     void pdfPagesAndText();
+    void everyParticipantOfALargeScheme();
+    void cutChainListSaysSo();
 };
 
 void tst_Report::demoReport()
@@ -231,8 +234,11 @@ void tst_Report::truncatedChainList()
     result.chainsTruncated = true;
     const QStringList section = chainSection(Export::buildOwnershipReportLines(scheme, result));
     QCOMPARE(section.mid(0, 3),
-             lines({"От «Узел 1» к «Узел 2» найдено цепочек: 1. Итоговая доля источника: 50%.",
-                    "Показаны первые 1 цепочка; полный перечень слишком велик.", ""}));
+             lines({"От «Узел 1» к «Узел 2» найдено цепочек: больше 1. Итоговая доля источника: "
+                    "50%.",
+                    "Перечислены первые 1 цепочка из большего числа: остальные цепочки не "
+                    "перечисляются, полный перечень слишком велик.",
+                    ""}));
 }
 
 void tst_Report::loopsAndCutSearch_data()
@@ -388,8 +394,13 @@ void tst_Report::pageBreaks()
     // Heading and number on every page.
     QCOMPARE(pages[1].rows[0].text, s("Структура владения — текстовое описание"));
     QCOMPARE(pages[1].rows[0].origin, QPointF(48, 56));
-    QCOMPARE(pages[1].rows[1].text, s("стр. 2"));
-    QCOMPARE(pages[1].rows[1].origin, QPointF(702, 56));
+    QCOMPARE(pages[1].rows[1].text, s("стр. 2 из 2"));
+    QCOMPARE(pages[1].rows[1].origin.y(), 56.0);
+    // Ends at the right margin however many digits it has.
+    QCOMPARE(pages[1].rows[1].origin.x()
+                 + Export::ReportFonts::shared().width(Export::ReportText::PageNumber,
+                                                       pages[1].rows[1].text),
+             746.0);
 
     // A two-row line that does not fit at the bottom moves whole to the next page.
     QStringList wrapped;
@@ -418,16 +429,48 @@ void tst_Report::tallLineOnEmptyPage()
     QCOMPARE(pages[2].rows.last().origin.y(), 84.0);
 }
 
-void tst_Report::pageCap()
+void tst_Report::noPageCap()
 {
+    // 5000 lines need far more than the 80 pages pictures of pages were once limited to.
     QStringList report;
     for (int i = 0; i < 5000; ++i)
         report << QStringLiteral("Строка %1").arg(i);
-    QCOMPARE(Export::layoutReportPages(report).size(), 80);
+    const QList<Export::ReportPage> pages = Export::layoutReportPages(report, 1);
+    QVERIFY(pages.size() > 80);
+    QStringList placed;
+    for (const Export::ReportPage &page : pages) {
+        for (const Export::ReportRow &row : page.rows) {
+            if (row.role == Export::ReportText::Body)
+                placed << row.text;
+        }
+    }
+    QCOMPARE(placed, report);
+    // Numbered after the scheme page, out of the document's count.
+    const QString count = QString::number(pages.size() + 1);
+    QCOMPARE(pages.first().rows[1].text, s("стр. 2 из ") + count);
+    QCOMPARE(pages.last().rows[1].text, s("стр. ") + count + s(" из ") + count);
+
     QCOMPARE(Export::layoutReportPages({}).size(), 0);
     const QList<QImage> canvases = Export::makeReportTextCanvases(report.mid(0, 3));
     QCOMPARE(canvases.size(), 1);
     QCOMPARE(canvases[0].size(), QSize(1588, 2246));
+}
+
+void tst_Report::sectionHeadingsBold()
+{
+    Model::Scheme scheme;
+    loadDemo(scheme);
+    const QList<Export::ReportPage> pages
+        = Export::layoutReportPages(Export::buildOwnershipReportLines(scheme, calc(scheme, 4, 6)));
+    QStringList sections;
+    for (const Export::ReportRow &row : pages.first().rows) {
+        if (row.role == Export::ReportText::Section)
+            sections << row.text;
+    }
+    QCOMPARE(sections, lines({"ОПИСАНИЕ СТРУКТУРЫ ВЛАДЕНИЯ", "БЕНЕФИЦИАРЫ", "УЧАСТНИКИ",
+                              "СВЯЗИ НА СХЕМЕ", "ЦЕПОЧКИ ВЛАДЕНИЯ (источник → цель)"}));
+    QCOMPARE(Export::ReportFonts::shared().font(Export::ReportText::Section).weight(), QFont::Bold);
+    QCOMPARE(Export::ReportFonts::shared().font(Export::ReportText::Body).weight(), QFont::Normal);
 }
 
 void tst_Report::schemePlacement()
@@ -443,8 +486,10 @@ void tst_Report::pdfPagesAndText()
 {
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdfinfo.isEmpty() || pdftotext.isEmpty())
-        QFAIL("pdfinfo and pdftotext are missing: scripts/install-deps.sh installs poppler-utils");
+    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    if (pdfinfo.isEmpty() || pdftotext.isEmpty() || pdfimages.isEmpty())
+        QFAIL("pdfinfo, pdftotext and pdfimages are missing: scripts/install-deps.sh installs "
+              "poppler-utils");
     Model::Scheme scheme;
     loadDemo(scheme);
     // Enough participants for a second text page.
@@ -453,7 +498,9 @@ void tst_Report::pdfPagesAndText()
                             {"name", "Я участник " + std::to_string(100 + i)},
                             {"x", 1400 + 300 * (i % 5)},
                             {"y", 200 * (i / 5)}});
-    const auto report = Export::buildOwnershipReportPdf(scheme, calc(scheme, 4, 6));
+    const QDateTime made(QDate(2026, 3, 5), QTime(14, 7));
+    const Analysis::CalculationResult result = calc(scheme, 4, 6);
+    const auto report = Export::buildOwnershipReportPdf(scheme, result, made);
     QVERIFY(report);
     QVERIFY2(report->error.isEmpty(), qPrintable(report->error));
     QTemporaryDir dir;
@@ -464,34 +511,163 @@ void tst_Report::pdfPagesAndText()
     file.close();
 
     const QList<Export::ReportPage> pages
-        = Export::layoutReportPages(Export::buildOwnershipReportLines(scheme, calc(scheme, 4, 6)));
+        = Export::layoutReportPages(Export::buildOwnershipReportLines(scheme, result), 1);
     QVERIFY(pages.size() >= 2);
+    const qsizetype count = pages.size() + 1;
     const QString info = runTool(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"),
                                            QStringLiteral("-l"), QStringLiteral("99"), path});
-    QVERIFY2(info.contains(QStringLiteral("Pages:           %1\n").arg(pages.size() + 1)),
+    QVERIFY2(info.contains(QStringLiteral("Pages:           %1\n").arg(count)), qPrintable(info));
+    // The document's title names the target.
+    QVERIFY2(info.contains(s("Title:           Структура владения «") + result.tName + s("»\n")),
              qPrintable(info));
     // A4 landscape, then A4 portrait.
     QVERIFY(info.contains(QStringLiteral("Page    1 size:  842 x 595 pts (A4)")));
-    for (qsizetype i = 2; i <= pages.size() + 1; ++i)
+    for (qsizetype i = 2; i <= count; ++i)
         QVERIFY(info.contains(QStringLiteral("Page %1 size:  595 x 842 pts (A4)").arg(i, 4)));
+    // The scheme is drawn, not pasted as a picture: the file holds no image at all.
+    const QStringList images = runTool(pdfimages, {QStringLiteral("-list"), path})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(images.size(), 2); // the list's two heading lines
+
+    const QStringList text
+        = runTool(pdftotext, {path, QStringLiteral("-")}).split(QLatin1Char('\f'));
+    QVERIFY(text.size() >= count);
+    // Page 1: the title block, its number, the legend and the scheme's names as text.
+    const QString first = text[0].simplified();
+    for (const QString &expected :
+         {s("Отчёт о структуре владения"), s("Цель: «") + result.tName + s("»"),
+          s("Источник: «") + result.sName + s("»"), s("Составлен: 05.03.2026, 14:07"),
+          s("стр. 1 из ") + QString::number(count), s("Обозначения:"), s("только ЕИО"),
+          s("владение и ЕИО")}) {
+        QVERIFY2(first.contains(expected), qPrintable(expected + s(" in: ") + first));
+    }
+    for (const Model::Node &node : scheme.nodes()) {
+        for (const QString &word : node.name.split(QLatin1Char(' ')))
+            QVERIFY2(first.contains(word), qPrintable(word));
+    }
 
     // The text pages are text: the report's rows come out in order, each page with its
-    // heading and number.
-    QString text = runTool(pdftotext, {path, QStringLiteral("-")});
+    // heading and its number out of the document's count.
+    QString rest = text.mid(1).join(QLatin1Char(' '));
     const QString heading = s("Структура владения — текстовое описание");
-    QCOMPARE(text.count(heading), pages.size());
-    for (qsizetype i = 1; i <= pages.size(); ++i)
-        QVERIFY(text.contains(s("стр. ") + QString::number(i)));
-    text.remove(heading);
-    text.remove(QRegularExpression(s("стр\\. \\d+")));
+    QCOMPARE(rest.count(heading), pages.size());
+    for (qsizetype i = 2; i <= count; ++i)
+        QVERIFY(rest.contains(QStringLiteral("стр. %1 из %2").arg(i).arg(count)));
+    rest.remove(heading);
+    rest.remove(QRegularExpression(s("стр\\. \\d+ из \\d+")));
     QStringList expected;
     for (const Export::ReportPage &p : pages) {
         for (const Export::ReportRow &row : p.rows) {
-            if (row.role == Export::ReportText::Body)
+            if (row.role == Export::ReportText::Body || row.role == Export::ReportText::Section)
                 expected << row.text.simplified().split(QLatin1Char(' '));
         }
     }
-    QCOMPARE(text.simplified().split(QLatin1Char(' ')), expected);
+    QCOMPARE(rest.simplified().split(QLatin1Char(' ')), expected);
+}
+
+void tst_Report::everyParticipantOfALargeScheme()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
+    constexpr int count = 10000;
+    Model::Scheme scheme;
+    scheme.setTextMetrics(&Canvas::NodeFontMetrics::shared());
+    for (int i = 1; i <= count; ++i) {
+        scheme.addNode(Json{
+            {"id", i},
+            {"name", QStringLiteral("Участник-%1").arg(i, 5, 10, QLatin1Char('0')).toStdString()},
+            {"x", (i % 100) * 260},
+            {"y", (i / 100) * 200}});
+    }
+    for (int i = 1; i < count; i += 10)
+        scheme.addEdge(Json{{"owner_id", i}, {"owned_id", i + 1}, {"pct", 50}, {"isOwner", true}});
+    const auto report = Export::buildOwnershipReportPdf(scheme, calc(scheme, 1, 2));
+    QVERIFY(report);
+    QVERIFY2(report->error.isEmpty(), qPrintable(report->error));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(report->bytes);
+    file.close();
+    // The participants' list, on the text pages (the scheme page holds the names as well).
+    const QString text = runTool(
+        pdftotext, {QStringLiteral("-f"), QStringLiteral("2"), path, QStringLiteral("-")});
+    QSet<int> listed;
+    const QRegularExpression row(s("(\\d+)\\. Участник-(\\d{5}) — Компания"));
+    for (auto it = row.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QCOMPARE(m.captured(1).toInt(), m.captured(2).toInt()); // sorted by name
+        listed.insert(m.captured(2).toInt());
+    }
+    QCOMPARE(listed.size(), count);
+    // And every link.
+    QVERIFY(text.contains(s("1000. Участник-09991 (Компания) —(50%)→ Участник-09992")));
+}
+
+void tst_Report::cutChainListSaysSo()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
+    // A source over four full layers of 11 companies onto a target: 11^4 = 14641 chains, more
+    // than the enumeration lists.
+    Model::Scheme scheme;
+    scheme.setTextMetrics(&Canvas::NodeFontMetrics::shared());
+    constexpr int layers = 4;
+    constexpr int width = 11;
+    const int target = 2 + layers * width;
+    scheme.addNode(Json{{"id", 1}, {"name", "Источник"}, {"x", 0}, {"y", 0}});
+    for (int l = 0; l < layers; ++l) {
+        for (int k = 0; k < width; ++k) {
+            const int id = 2 + l * width + k;
+            scheme.addNode(
+                Json{{"id", id},
+                     {"name", "Слой " + std::to_string(l + 1) + "." + std::to_string(k + 1)},
+                     {"x", k * 260},
+                     {"y", 200 + l * 200}});
+        }
+    }
+    scheme.addNode(Json{{"id", target}, {"name", "Цель"}, {"x", 0}, {"y", 200 + layers * 200}});
+    const auto layer = [&](int l) {
+        QList<int> ids;
+        for (int k = 0; k < width; ++k)
+            ids << 2 + l * width + k;
+        return ids;
+    };
+    const double share = 100.0 / width;
+    for (const int id : layer(0))
+        scheme.addEdge(Json{{"owner_id", 1}, {"owned_id", id}, {"pct", share}, {"isOwner", true}});
+    for (int l = 0; l + 1 < layers; ++l) {
+        for (const int a : layer(l)) {
+            for (const int b : layer(l + 1))
+                scheme.addEdge(
+                    Json{{"owner_id", a}, {"owned_id", b}, {"pct", share}, {"isOwner", true}});
+        }
+    }
+    for (const int id : layer(layers - 1))
+        scheme.addEdge(
+            Json{{"owner_id", id}, {"owned_id", target}, {"pct", share}, {"isOwner", true}});
+    const Analysis::CalculationResult result = calc(scheme, 1, target);
+    QVERIFY(result.chainsTruncated);
+    QCOMPARE(result.paths.size(), 10000);
+
+    const auto report = Export::buildOwnershipReportPdf(scheme, result);
+    QVERIFY(report);
+    QVERIFY2(report->error.isEmpty(), qPrintable(report->error));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dense.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(report->bytes);
+    file.close();
+    const QString text = runTool(pdftotext, {path, QStringLiteral("-")}).simplified();
+    QVERIFY(text.contains(s("От «Источник» к «Цель» найдено цепочек: больше 10000.")));
+    QVERIFY(text.contains(s("Перечислены первые 10000 цепочек из большего числа: остальные "
+                            "цепочки не перечисляются, полный перечень слишком велик.")));
+    // Every listed chain is in the file, the last one too.
+    QVERIFY(text.contains(s("Цепочка 10000: косвенное владение (несколько звеньев), 5 звеньев")));
 }
 
 QTEST_MAIN(tst_Report)

@@ -1,10 +1,14 @@
 #include <canvas/nodefontmetrics.h>
+#include <export/exportcore.h>
 #include <export/exportfiles.h>
 #include <export/rasterrender.h>
 #include <export/signrtf.h>
 #include <model/scheme.h>
 
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace Tenuro;
 
@@ -47,6 +51,9 @@ private slots:
     void defaultDate();
     void pictureScale();
     void goldenDocument();
+    void title_data();
+    void title();
+    void tallSchemeOnOnePage();
 };
 
 void tst_SignRtf::escaping_data()
@@ -83,12 +90,15 @@ void tst_SignRtf::pictureSize_data()
     QTest::addColumn<QByteArray>("png");
     QTest::addColumn<QSize>("pixels");
     QTest::addColumn<QSize>("goal");
-    QTest::newRow("wide: scaled to 11000")
-        << pngHeader(2517, 1637) << QSize(2517, 1637) << QSize(11000, 7154);
+    // The page's printable area is 15138 × 10489 twips; the picture may take 15138 × 7000 of it.
+    QTest::newRow("wide: fitted to the height left")
+        << pngHeader(2517, 1637) << QSize(2517, 1637) << QSize(10763, 7000);
+    QTest::newRow("very wide: fitted to the printable width")
+        << pngHeader(4000, 500) << QSize(4000, 500) << QSize(15138, 1892);
     QTest::newRow("small: not enlarged")
         << pngHeader(600, 400) << QSize(600, 400) << QSize(9000, 6000);
-    QTest::newRow("tall: height not limited")
-        << pngHeader(700, 1400) << QSize(700, 1400) << QSize(10500, 21000);
+    QTest::newRow("tall: fitted to the height left")
+        << pngHeader(700, 1400) << QSize(700, 1400) << QSize(3500, 7000);
     QTest::newRow("too short") << pngHeader(600, 400).left(23) << QSize(1, 1) << QSize(15, 15);
     QByteArray notPng = pngHeader(600, 400);
     notPng[0] = 'x';
@@ -104,7 +114,7 @@ void tst_SignRtf::pictureSize()
     QCOMPARE(Export::rtfGoalSize(pixels), goal);
     if (pixels == QSize(2517, 1637)) {
         QVERIFY(Export::buildSignRtf(s("К"), s("Д"), s("1"), png)
-                    .contains("\\picw2517\\pich1637\\picwgoal11000\\pichgoal7154\n"));
+                    .contains("\\picw2517\\pich1637\\picwgoal10763\\pichgoal7000\n"));
     }
 }
 
@@ -173,10 +183,13 @@ void tst_SignRtf::defaultDate()
 
 void tst_SignRtf::pictureScale()
 {
-    // At most 2291 pixels wide (300 dpi over 11000 twips); never above the asked scale.
-    QCOMPARE(Export::signRasterScale(1000, 2.2), 2.2);
-    QCOMPARE(Export::signRasterScale(5000, 2.2), 2291.0 / 5000);
-    QCOMPARE(Export::signRasterScale(0, 2.2), 2.2);
+    // At most 300 dpi at the picture's size on the page; never above the asked scale.
+    QCOMPARE(Export::signRasterScale(QSizeF(1000, 600), 2.2), 2.2);
+    // Wide: 15138 twips across, 3153 pixels.
+    QCOMPARE(Export::signRasterScale(QSizeF(5000, 500), 2.2), 3153.0 / 5000);
+    // Tall: 7000 twips high and 1400 across, 291 pixels.
+    QCOMPARE(Export::signRasterScale(QSizeF(1000, 5000), 2.2), 291.0 / 1000);
+    QCOMPARE(Export::signRasterScale(QSizeF(0, 0), 2.2), 2.2);
 }
 
 void tst_SignRtf::goldenDocument()
@@ -204,6 +217,88 @@ void tst_SignRtf::goldenDocument()
     QFile golden(QFINDTESTDATA("../data/export/sign_small.rtf"));
     QVERIFY(golden.open(QIODevice::ReadOnly));
     QCOMPARE(withoutPicture, golden.readAll());
+}
+
+void tst_SignRtf::title_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain name") << s("Ромашка") << s("Структура владения «Ромашка»");
+    QTest::newRow("angle quotes in the name")
+        << s("ООО «Ромашка»") << s("Структура владения ООО «Ромашка»");
+    QTest::newRow("straight quotes in the name")
+        << s("АО \"Лютик\"") << s("Структура владения АО \"Лютик\"");
+    QTest::newRow("only a closing mark") << s("Ромашка»") << s("Структура владения Ромашка»");
+}
+
+void tst_SignRtf::title()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, title);
+    QCOMPARE(Export::signTitle(company), title);
+    const QByteArray rtf = Export::buildSignRtf(company, s("Д"), s("1"), pngHeader(10, 10));
+    QVERIFY(rtf.contains("\\fs28 " + Export::rtfUnicode(title) + "\\b0\\par\n"));
+}
+
+namespace {
+
+// Numbers after each occurrence of a control word.
+QList<int> controlValues(const QByteArray &rtf, const QByteArray &word)
+{
+    QList<int> values;
+    const QRegularExpression re(QRegularExpression::escape(QString::fromLatin1(word))
+                                + QStringLiteral("(-?\\d+)"));
+    auto it = re.globalMatch(QString::fromLatin1(rtf));
+    while (it.hasNext())
+        values << it.next().captured(1).toInt();
+    return values;
+}
+
+} // namespace
+
+void tst_SignRtf::tallSchemeOnOnePage()
+{
+    // A chain of 25 companies one under the other: the picture is 10 times taller than wide.
+    Model::Scheme scheme;
+    scheme.setTextMetrics(&Canvas::NodeFontMetrics::shared());
+    for (int i = 1; i <= 25; ++i) {
+        scheme.addNode(Model::Json{
+            {"id", i}, {"name", "ООО Звено " + std::to_string(i)}, {"x", 0}, {"y", (i - 1) * 200}});
+        if (i > 1)
+            scheme.addEdge(
+                Model::Json{{"owner_id", i - 1}, {"owned_id", i}, {"pct", 100}, {"isOwner", true}});
+    }
+    const auto raster = Export::renderGraphCanvas(scheme, Export::signRenderOptions(scheme));
+    QVERIFY(raster);
+    QVERIFY(raster->image.height() > 8 * raster->image.width());
+    const QByteArray rtf = Export::buildSignRtf(s("ООО «Звено 25»"), s("Иванов И. И."),
+                                                s("05.03.2026"), Export::encodePng(raster->image));
+    // One A4 landscape page of 15138 × 10489 twips within its margins: the title (14 pt and
+    // 12 pt after it, about 580 twips), an empty line, the picture, an empty line and the
+    // table (three rows, the signature row 567 high) leave the picture at most 7000.
+    const QList<int> pichgoal = controlValues(rtf, "\\pichgoal");
+    const QList<int> picwgoal = controlValues(rtf, "\\picwgoal");
+    QCOMPARE(pichgoal.size(), 1);
+    QCOMPARE(pichgoal[0], 7000);
+    QVERIFY(picwgoal[0] > 0 && picwgoal[0] < 15138);
+    // The picture keeps its proportions.
+    QVERIFY(qAbs(double(picwgoal[0]) / pichgoal[0]
+                 - double(raster->image.width()) / raster->image.height())
+            < 0.01);
+    // The table inside the margins: its last cell ends at the printable width.
+    const QList<int> cells = controlValues(rtf, "\\cellx");
+    QCOMPARE(cells.size(), 6);
+    QCOMPARE(*std::max_element(cells.begin(), cells.end()), 15138);
+    QCOMPARE(controlValues(rtf, "\\trleft"), (QList<int>{0, 0, 0}));
+    // Director, then the signature line with "М.П.", then the date.
+    const qsizetype director = rtf.indexOf(Export::rtfUnicode(s("Иванов И. И.")));
+    const qsizetype stamp = rtf.indexOf(Export::rtfUnicode(s("М.П.")));
+    const qsizetype line = rtf.indexOf("____________________");
+    const qsizetype date = rtf.indexOf("05.03.2026");
+    QVERIFY(director > 0 && director < stamp && stamp < line && line < date);
+    // No doubled marks around a name that has its own.
+    QVERIFY(!rtf.contains(Export::rtfUnicode(s("««"))));
+    QVERIFY(rtf.contains(Export::rtfUnicode(s("Структура владения ООО «Звено 25»"))));
 }
 
 QTEST_MAIN(tst_SignRtf)

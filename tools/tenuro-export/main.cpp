@@ -1,4 +1,5 @@
-// tenuro-export SCHEME.json [--tidy] [--png FILE] [--pdf FILE] [--rtf FILE] [--bods FILE]
+// tenuro-export SCHEME.json [--tidy] [--png FILE] [--svg FILE] [--pdf FILE] [--rtf FILE]
+//               [--bods FILE]
 //               [--scheme FILE] [--source ID] [--target ID]
 //               [--company TEXT] [--director TEXT] [--date TEXT]
 //
@@ -22,6 +23,7 @@
 #include <export/pdfreport.h>
 #include <export/rasterrender.h>
 #include <export/signrtf.h>
+#include <export/svgexport.h>
 #include <model/bodswriter.h>
 #include <model/scheme.h>
 #include <model/schemefile.h>
@@ -72,6 +74,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption pngOption(QStringLiteral("png"), QStringLiteral("рисунок схемы PNG"),
                                        QStringLiteral("ФАЙЛ"));
+    const QCommandLineOption svgOption(
+        QStringLiteral("svg"), QStringLiteral("рисунок схемы SVG (тексты остаются текстом)"),
+        QStringLiteral("ФАЙЛ"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"),
                                        QStringLiteral("отчёт о структуре владения PDF"),
                                        QStringLiteral("ФАЙЛ"));
@@ -105,9 +110,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("версия программы"));
     const QList<QCommandLineOption> options{
-        pngOption,    pdfOption,    rtfOption,     schemeOption,   bodsOption,
-        sourceOption, targetOption, companyOption, directorOption, dateOption,
-        tidyOption,   helpOption,   versionOption};
+        pngOption,  svgOption,    pdfOption,    rtfOption,     schemeOption,
+        bodsOption, sourceOption, targetOption, companyOption, directorOption,
+        dateOption, tidyOption,   helpOption,   versionOption};
     parser.addOptions(options);
     const QString usage
         = QStringLiteral("Использование: tenuro-export СХЕМА.json ВЫВОД... [параметры]");
@@ -141,13 +146,13 @@ int main(int argc, char *argv[])
                                         : QStringLiteral("Файл схемы должен быть один.\n") + usage);
     QList<Tenuro::Tools::OutputRequest> outputs;
     for (const QCommandLineOption *option :
-         {&pngOption, &pdfOption, &rtfOption, &schemeOption, &bodsOption}) {
+         {&pngOption, &svgOption, &pdfOption, &rtfOption, &schemeOption, &bodsOption}) {
         for (const QString &path : parser.values(*option))
             outputs.append({QStringLiteral("--") + option->names().first(), path});
     }
     if (outputs.isEmpty())
         return fail(EXIT_BAD_INPUT,
-                    QStringLiteral("Не указан ни один вывод (--png, --pdf, --rtf, --scheme, "
+                    QStringLiteral("Не указан ни один вывод (--png, --svg, --pdf, --rtf, --scheme, "
                                    "--bods).\n")
                         + usage);
     Tenuro::Analysis::CalculationRequest request;
@@ -192,8 +197,8 @@ int main(int argc, char *argv[])
     if (!missing.isEmpty())
         return fail(EXIT_BAD_INPUT, QStringLiteral("В схеме нет узла с номером: ")
                                         + missing.join(QStringLiteral(", ")));
-    const bool drawn
-        = parser.isSet(pngOption) || parser.isSet(pdfOption) || parser.isSet(rtfOption);
+    const bool drawn = parser.isSet(pngOption) || parser.isSet(svgOption) || parser.isSet(pdfOption)
+                       || parser.isSet(rtfOption);
     if (scheme.nodes().empty() && drawn)
         return fail(EXIT_BAD_INPUT, QStringLiteral("Схема пуста."));
     if (parser.isSet(tidyOption))
@@ -235,6 +240,12 @@ int main(int argc, char *argv[])
         if (!png)
             return fail(EXIT_WRITE_FAILED, NO_PICTURE_TEXT);
         write(parser.value(pngOption), *png, WRITE_FAILED_PREFIX);
+    }
+    if (parser.isSet(svgOption)) {
+        const std::optional<QByteArray> svg = buildSchemeSvg(scheme);
+        if (!svg || svg->isEmpty())
+            return fail(EXIT_WRITE_FAILED, NO_PICTURE_TEXT);
+        write(parser.value(svgOption), *svg, WRITE_FAILED_PREFIX);
     }
     if (parser.isSet(pdfOption)) {
         const Tenuro::Analysis::CalculationResult result
