@@ -8,8 +8,10 @@
 #include "model/values.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <cstring>
+#include <utility>
 
 namespace Tenuro::Shell {
 
@@ -148,6 +150,8 @@ void EditorSession::schemeChanged(const Model::SchemeChangeSet &changes)
 
 void EditorSession::refresh(const Model::SchemeChangeSet &changes)
 {
+    const Model::SchemeChangeSet *outer = std::exchange(m_refreshing, &changes);
+    const auto restore = qScopeGuard([this, outer] { m_refreshing = outer; });
     keepChoicesValid();
     if (m_steps.canvas)
         m_steps.canvas(changes);

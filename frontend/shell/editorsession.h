@@ -86,6 +86,9 @@ public:
     // Moves on with every change of what the calculation reads (node texts, links' ends,
     // shares and marks): equal values mean an unchanged calculation.
     quint64 factsRevision() const { return m_factsRevision; }
+    // The report the pipeline is refreshing for, so that a step can update only what it names;
+    // null outside a refresh and during a full one (after()).
+    const Model::SchemeChangeSet *refreshingChanges() const { return m_refreshing; }
 
     // Undo and redo: each takes one entry back or does it again without fitting the view, and
     // queues a save.
@@ -145,6 +148,7 @@ private:
     QString m_themeKey = QStringLiteral("aurora");
     bool m_snapGridEnabled = false;
     quint64 m_factsRevision = 0;
+    const Model::SchemeChangeSet *m_refreshing = nullptr;
     QString m_source;
     QString m_target;
     bool m_onlyPersons = false;
