@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tenuro::Panels {
 
@@ -70,7 +71,30 @@ void showText(QLabel *label, const QString &text)
     label->setVisible(!text.isEmpty());
 }
 
+// Whether chain texts made before `changes` still read the same: names and the set of nodes
+// (a missing node reads "#id") are the same.
+bool keepsChainTexts(const Model::SchemeChangeSet &changes)
+{
+    for (const Model::SchemeChange &change : changes.changes) {
+        if (std::holds_alternative<Model::ResetChange>(change))
+            return false;
+        const auto *n = std::get_if<Model::NodeChange>(&change);
+        if (n && (!n->before || !n->after || n->fields.testFlag(Model::NodeField::Name)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+// The chains behind the chain cards. The texts are made when a card is first asked for and kept
+// while the chains and the names stay, so an edit that only changes shares makes none.
+struct CalculationPanel::ChainRows
+{
+    Analysis::ChainList paths;
+    std::vector<double> pct;
+    std::vector<QString> texts; // empty: not made yet
+};
 
 CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisplay &chains,
                                    const Bodies &bodies, QObject *parent)
@@ -237,7 +261,7 @@ CalculationPanel::CalculationPanel(const Model::Scheme &scheme, Model::ChainDisp
     Analysis::CalculationResult start;
     start.sName = start.tName = QStringLiteral("Не выбрано");
     summary(start);
-    renderResults(start);
+    renderResults(start, false);
     renderOwners(start);
     renderPaths();
     updatePathToggleUI();
@@ -259,21 +283,29 @@ void CalculationPanel::showChoices(Model::NodeChoice source, Model::NodeChoice t
     m_filter->setChecked(onlyPersons);
 }
 
-void CalculationPanel::recompute(const Analysis::CalculationRequest &request)
+void CalculationPanel::recompute(const Analysis::CalculationRequest &request,
+                                 const Model::SchemeChangeSet *changes)
 {
     const int remembered = m_chains.activePath;
     // One set of owner arrays serves the calculation and the structure checks.
     const Analysis::OwnerGraph graph(m_scheme);
     m_result = Analysis::collect(graph, request);
     ++m_serial;
+    std::vector<std::vector<Model::NodeId>> shown = std::move(m_chains.pathsData);
     m_chains.pathsData = m_result.paths.toVectors();
-    const Analysis::ChainShares shares(m_scheme);
-    m_chainPct.clear();
-    m_chainPct.reserve(m_chains.pathsData.size());
-    for (const auto chain : m_result.paths)
-        m_chainPct.push_back(shares.pathPct(chain));
+    if (!keepChainCards(shown, changes)) {
+        auto rows = std::make_shared<ChainRows>();
+        rows->paths = m_result.paths;
+        const Analysis::ChainShares shares(m_scheme);
+        rows->pct.reserve(m_chains.pathsData.size());
+        for (const auto chain : m_result.paths)
+            rows->pct.push_back(shares.pathPct(chain));
+        rows->texts.resize(rows->pct.size());
+        m_chainRows = std::move(rows);
+    }
     summary(m_result);
-    renderResults(m_result);
+    // Without a report the facts are those of the last calculation, and the holders often too.
+    renderResults(m_result, !changes);
     renderOwners(m_result);
     const int count = int(m_chains.pathsData.size());
     m_chains.activePath = remembered >= 0 && count > 0 ? std::min(remembered, count - 1) : -1;
@@ -284,6 +316,30 @@ void CalculationPanel::recompute(const Analysis::CalculationRequest &request)
     updatePathToggleUI();
     renderOwnershipErrors();
     m_risk->renderRiskAnalysis(Analysis::computeRiskAnalysis(graph));
+}
+
+// The same chains after a change that leaves their texts: the cards stay, and only those whose
+// share changed are made again.
+bool CalculationPanel::keepChainCards(const std::vector<std::vector<Model::NodeId>> &shown,
+                                      const Model::SchemeChangeSet *changes)
+{
+    if (!changes || !m_chainRows || m_chainCardsSerial + 1 != m_serial
+        || m_chainList->isShowingEmpty() || shown != m_chains.pathsData
+        || !keepsChainTexts(*changes))
+        return false;
+    const Analysis::ChainShares shares(m_scheme);
+    std::vector<int> changed;
+    for (qsizetype k = 0; k < m_result.paths.size(); ++k) {
+        const double pct = shares.pathPct(m_result.paths[k]);
+        double &kept = m_chainRows->pct[size_t(k)];
+        if (!(pct == kept || (std::isnan(pct) && std::isnan(kept)))) {
+            kept = pct;
+            changed.push_back(int(k));
+        }
+    }
+    m_chainCardsSerial = m_serial;
+    m_chainList->model()->remakeCards(changed);
+    return true;
 }
 
 void CalculationPanel::summary(const Analysis::CalculationResult &d)
@@ -331,7 +387,7 @@ void CalculationPanel::summary(const Analysis::CalculationResult &d)
     showText(m_loopNote, d.loopNotes.join(QLatin1Char('\n')));
 }
 
-void CalculationPanel::renderResults(const Analysis::CalculationResult &d)
+void CalculationPanel::renderResults(const Analysis::CalculationResult &d, bool keepSame)
 {
     if (!d.s || !d.t) {
         m_holders->showEmpty(
@@ -342,14 +398,14 @@ void CalculationPanel::renderResults(const Analysis::CalculationResult &d)
         m_holders->showEmpty(QStringLiteral("Нет положительных долей для текущего фильтра."));
         return;
     }
-    // A list of thousands of holders: cards are made when shown, and a calculation that brings
-    // the same holders back leaves the list as it is.
+    // A list of thousands of holders: cards are made when shown. A new choice of the source
+    // often brings the same holders back, and then the list stays as it is.
     const auto same = [](const Analysis::HolderEntry &a, const Analysis::HolderEntry &b) {
         return a.id == b.id && a.pct == b.pct && a.node.name == b.node.name
                && a.node.inn == b.node.inn && a.node.kind == b.node.kind && a.note == b.note
                && a.owner == b.owner;
     };
-    if (m_shownHolders && !m_holders->isShowingEmpty()
+    if (keepSame && m_shownHolders && !m_holders->isShowingEmpty()
         && std::equal(d.items.begin(), d.items.end(), m_shownHolders->begin(),
                       m_shownHolders->end(), same))
         return;
@@ -425,21 +481,23 @@ void CalculationPanel::renderPaths()
                                               "источником и целью есть путь по связям владения."));
         return;
     }
-    // The cards only change with a calculation; a click only moves the active mark.
+    // The cards only change with a calculation; a click only moves the active mark. They are
+    // made when the list asks for them.
     if (m_chainList->isShowingEmpty() || m_chainList->model()->rowCount() != int(paths.size())
-        || m_chainList->property("resultSerial").toULongLong() != m_serial) {
-        std::vector<Card> cards;
-        cards.reserve(paths.size());
-        for (size_t k = 0; k < paths.size(); ++k) {
+        || m_chainCardsSerial != m_serial) {
+        m_chainList->setCards(int(paths.size()), [rows = m_chainRows, &scheme = m_scheme](int row) {
+            const size_t k = size_t(row);
+            QString &text = rows->texts[k];
+            if (text.isNull())
+                text = Analysis::pText(scheme, rows->paths[row]);
             Card c;
-            c.title = QStringLiteral("Путь %1").arg(k + 1);
-            c.lineMuted = QStringLiteral("Эффективная доля: ") + Model::fmt(m_chainPct[k])
+            c.title = QStringLiteral("Путь %1").arg(row + 1);
+            c.lineMuted = QStringLiteral("Эффективная доля: ") + Model::fmt(rows->pct[k])
                           + QLatin1Char('%');
-            c.notes = {Analysis::pText(m_scheme, paths[k])};
-            cards.push_back(std::move(c));
-        }
-        m_chainList->setCards(std::move(cards));
-        m_chainList->setProperty("resultSerial", m_serial);
+            c.notes = {text};
+            return c;
+        });
+        m_chainCardsSerial = m_serial;
     }
     m_chainList->setActiveRow(m_chains.activePath);
 }

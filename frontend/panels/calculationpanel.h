@@ -3,6 +3,7 @@
 #include <analysis/calculationresult.h>
 #include <model/chaindisplay.h>
 #include <model/scheme.h>
+#include <model/schemechange.h>
 
 #include <QObject>
 
@@ -50,8 +51,10 @@ public:
     void combos(Model::NodeChoice source, Model::NodeChoice target);
     // Shows choices restored from the settings without announcing them.
     void showChoices(Model::NodeChoice source, Model::NodeChoice target, bool onlyPersons);
-    // Runs the calculation and refreshes every panel it feeds.
-    void recompute(const Analysis::CalculationRequest &request);
+    // Runs the calculation and refreshes every panel it feeds. `changes` is the report of the
+    // scheme change that asks for it, if one did: the lists then update the rows it changed.
+    void recompute(const Analysis::CalculationRequest &request,
+                   const Model::SchemeChangeSet *changes = nullptr);
 
     void hiPath(int i);
     void applyPathHighlight(int i);
@@ -103,8 +106,12 @@ signals:
     void chainMarksChanged();
 
 private:
+    struct ChainRows;
+
     void summary(const Analysis::CalculationResult &d);
-    void renderResults(const Analysis::CalculationResult &d);
+    void renderResults(const Analysis::CalculationResult &d, bool keepSame);
+    bool keepChainCards(const std::vector<std::vector<Model::NodeId>> &shown,
+                        const Model::SchemeChangeSet *changes);
     void renderOwners(const Analysis::CalculationResult &d);
     void renderPaths();
     void refreshPathDisplay();
@@ -115,10 +122,11 @@ private:
     const Model::Scheme &m_scheme;
     Model::ChainDisplay &m_chains;
     Analysis::CalculationResult m_result;
-    std::vector<double> m_chainPct;
+    std::shared_ptr<ChainRows> m_chainRows; // what the chain cards are made from
     std::shared_ptr<const std::vector<Analysis::HolderEntry>> m_shownHolders;
     bool m_marked = false; // a chain is marked on the scheme
     quint64 m_serial = 0;  // counts calculations, so the chain cards are rebuilt once per result
+    quint64 m_chainCardsSerial = 0; // the calculation the chain cards show
     NodeChoiceModel *m_choices;
     QFrame *m_conflicts;
     ConflictList *m_conflictList;

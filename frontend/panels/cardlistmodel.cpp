@@ -31,6 +31,18 @@ void CardListModel::setCards(int count, CardMaker make)
     endResetModel();
 }
 
+void CardListModel::remakeCards(const std::vector<int> &rows)
+{
+    if (!m_make)
+        return;
+    for (const int row : rows) {
+        if (row < 0 || size_t(row) >= m_made.size() || !m_made[size_t(row)])
+            continue;
+        m_cards[size_t(row)] = m_make(row);
+        emit dataChanged(index(row), index(row));
+    }
+}
+
 const Card &CardListModel::card(int row) const
 {
     Card &c = m_cards[size_t(row)];

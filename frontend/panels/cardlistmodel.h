@@ -43,6 +43,9 @@ public:
     void setCards(std::vector<Card> cards);
     // Cards made by `make` when first shown or asked for: a rebuild costs nothing per row.
     void setCards(int count, CardMaker make);
+    // Makes the given rows again from the maker of setCards(count, make) and announces those
+    // that were shown; rows not made yet are made when asked for.
+    void remakeCards(const std::vector<int> &rows);
     const std::vector<Card> &cards() const;
     const Card &card(int row) const;
     void setActiveRow(int row); // -1: none

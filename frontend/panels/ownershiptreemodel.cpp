@@ -5,69 +5,89 @@
 #include <model/values.h>
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 
 namespace Tenuro::Panels {
 
-namespace {
-
-// Shares compared bit for bit, so that a share that reads as no number still equals itself.
-bool sameShare(const std::optional<double> &a, const std::optional<double> &b)
+// What a report changes in the tree: nothing, the shares on some rows, or the rows themselves.
+OwnershipTreeModel::Effect OwnershipTreeModel::effectOf(const Model::SchemeChangeSet &changes)
 {
-    return a.has_value() == b.has_value()
-           && (!a || std::bit_cast<quint64>(*a) == std::bit_cast<quint64>(*b));
-}
-
-} // namespace
-
-bool OwnershipTreeModel::sameNodes(const Model::Scheme &scheme) const
-{
-    const std::vector<Model::Node> &nodes = scheme.nodes();
-    if (nodes.size() != m_nodes.size())
-        return false;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const Model::Node &a = nodes[i];
-        const Model::Node &b = m_nodes[i];
-        if (a.id != b.id || a.name != b.name || Model::isPerson(a) != Model::isPerson(b))
-            return false;
-    }
-    return true;
-}
-
-OwnershipTreeModel::LinkChange OwnershipTreeModel::linkChange(const Model::Scheme &scheme) const
-{
-    LinkChange change = LinkChange::None;
-    size_t k = 0;
-    for (const Model::Edge &e : scheme.edges()) {
-        if (!e.isOwner)
+    // Names order the children and kinds show on the rows; the other texts show nowhere here.
+    constexpr Model::NodeFields shownNodeFields{Model::NodeField::Name, Model::NodeField::Kind};
+    Effect effect = Effect::None;
+    for (const Model::SchemeChange &change : changes.changes) {
+        if (std::holds_alternative<Model::ResetChange>(change))
+            return Effect::Rows;
+        if (const auto *n = std::get_if<Model::NodeChange>(&change)) {
+            if (!n->before || !n->after || (n->fields & shownNodeFields).toInt() != 0)
+                return Effect::Rows;
             continue;
-        if (k == m_shown.size())
-            return LinkChange::Ends;
-        const ShownLink &s = m_shown[k++];
-        if (s.owner != e.ownerId || s.owned != e.ownedId)
-            return LinkChange::Ends;
-        if (!sameShare(s.pct, e.pct))
-            change = LinkChange::Shares;
+        }
+        const auto &e = std::get<Model::EdgeChange>(change);
+        const bool ownerBefore = e.before && e.before->isOwner;
+        const bool ownerAfter = e.after && e.after->isOwner;
+        if (!ownerBefore && !ownerAfter)
+            continue; // a link that only marks the sole executive body
+        if (ownerBefore != ownerAfter || e.fields.testFlag(Model::EdgeField::Ends))
+            return Effect::Rows;
+        if (e.fields.testFlag(Model::EdgeField::Share))
+            effect = Effect::Shares;
     }
-    return k == m_shown.size() ? change : LinkChange::Ends;
+    return effect;
 }
 
-// The same links between the same nodes: rows, their order and the counts stay; only the
-// shares are taken anew.
-void OwnershipTreeModel::takeShares(const Model::Scheme &scheme)
+// The same ownership links between the same nodes: rows, their order and the counts stay; the
+// changed links take their new shares, and only the walked rows that show them are announced.
+void OwnershipTreeModel::takeShares(const Model::Scheme &scheme,
+                                    const Model::SchemeChangeSet &changes)
 {
-    std::vector<int> slot(m_shown.size(), -1);
-    for (size_t i = 0; i < m_links.size(); ++i)
-        slot[size_t(m_links[i].edge)] = int(i);
-    size_t k = 0;
-    for (const Model::Edge &e : scheme.edges()) {
-        if (!e.isOwner)
+    std::vector<char> changed(m_links.size(), 0);
+    bool any = false;
+    for (const Model::SchemeChange &change : changes.changes) {
+        const auto *e = std::get_if<Model::EdgeChange>(&change);
+        if (!e)
             continue;
-        m_shown[k].pct = e.pct;
-        if (slot[k] >= 0)
-            m_links[size_t(slot[k])].pct = e.pct;
-        ++k;
+        // Links that only mark the sole executive body come and go without rows, but they move
+        // the places of the links after them.
+        if (e->added() && size_t(e->index) <= m_ordinal.size()) {
+            m_ordinal.insert(m_ordinal.begin() + e->index, -1);
+            continue;
+        }
+        if (e->removed() && size_t(e->index) < m_ordinal.size()) {
+            m_ordinal.erase(m_ordinal.begin() + e->index);
+            continue;
+        }
+        if (!e->after || !e->after->isOwner || !e->fields.testFlag(Model::EdgeField::Share)
+            || size_t(e->index) >= m_ordinal.size())
+            continue;
+        const int owner = scheme.indexOf(e->after->ownerId);
+        if (owner < 0)
+            continue;
+        // An owner's links are few; sorting them by name moved them within its range.
+        const int ordinal = m_ordinal[size_t(e->index)];
+        for (int k = m_first[size_t(owner)]; k < m_first[size_t(owner) + 1]; ++k) {
+            Link &link = m_links[size_t(k)];
+            if (link.edge == ordinal) {
+                link.pct = e->after->pct;
+                changed[size_t(k)] = 1;
+                any = true;
+            }
+        }
+    }
+    if (!any)
+        return;
+    const QList<int> roles{ShareRole, Qt::ToolTipRole, Qt::AccessibleTextRole};
+    for (size_t s = 0; s < m_branches.size(); ++s) {
+        // Rows not walked yet read the new share when they are.
+        if (!m_open[s] || !m_branches[s])
+            continue;
+        const std::vector<Row> &rows = *m_branches[s];
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (changed[size_t(rows[r].link)]) {
+                const QModelIndex at = index(m_start[s] + 1 + int(r));
+                emit dataChanged(at, at, roles);
+            }
+        }
     }
 }
 
@@ -77,41 +97,46 @@ void OwnershipTreeModel::openAllAgain()
         setAllOpen(true);
 }
 
+void OwnershipTreeModel::update(const Model::Scheme &scheme, const Model::SchemeChangeSet &changes)
+{
+    switch (effectOf(changes)) {
+    case Effect::Rows:
+        rebuild(scheme);
+        return;
+    case Effect::Shares:
+    case Effect::None:
+        break;
+    }
+    // Every change of the scheme opens the sections again; then the rows that show a changed
+    // share are there to be announced.
+    openAllAgain();
+    takeShares(scheme, changes);
+}
+
 void OwnershipTreeModel::rebuild(const Model::Scheme &scheme)
 {
-    const bool nodesKept = sameNodes(scheme);
-    const LinkChange change = nodesKept ? linkChange(scheme) : LinkChange::Ends;
-    if (change != LinkChange::Ends) {
-        if (change == LinkChange::Shares) {
-            takeShares(scheme);
-            if (rowCount() > 0)
-                emit dataChanged(index(0), index(rowCount() - 1),
-                                 {ShareRole, Qt::ToolTipRole, Qt::AccessibleTextRole});
-        }
-        openAllAgain();
-        return;
-    }
     beginResetModel();
-    if (!nodesKept) {
-        // Copied, so that rows walked later never read a scheme that has changed since.
-        m_nodes = scheme.nodes();
-        m_rank.clear();
-    }
+    // Copied, so that rows walked later never read a scheme that has changed since.
+    m_nodes = scheme.nodes();
+    m_rank.clear();
     const size_t n = m_nodes.size();
     m_roots.clear();
     m_first.assign(n + 1, 0);
     m_links.clear();
-    m_shown.clear();
     m_sorted.assign(n, 0);
+    m_ordinal.assign(scheme.edges().size(), -1);
+    std::vector<std::optional<double>> shares;
 
     // Ownership links grouped by owner, in edge order; incoming counts for the roots.
     std::vector<int> incoming(n, 0);
     std::vector<std::pair<int, int>> ends; // owner, owned
     ends.reserve(scheme.edges().size());
-    for (const Model::Edge &e : scheme.edges()) {
+    for (size_t i = 0; i < scheme.edges().size(); ++i) {
+        const Model::Edge &e = scheme.edges()[i];
         if (!e.isOwner)
             continue;
-        m_shown.push_back({e.ownerId, e.ownedId, e.pct});
+        m_ordinal[i] = int(shares.size());
+        shares.push_back(e.pct);
         const int owned = scheme.indexOf(e.ownedId);
         if (owned >= 0)
             ++incoming[size_t(owned)];
@@ -128,7 +153,7 @@ void OwnershipTreeModel::rebuild(const Model::Scheme &scheme)
         for (size_t k = 0; k < ends.size(); ++k) {
             const auto [owner, owned] = ends[k];
             if (owner >= 0)
-                m_links[size_t(fill[size_t(owner)]++)] = {owned, m_shown[k].pct, int(k)};
+                m_links[size_t(fill[size_t(owner)]++)] = {owned, shares[k], int(k)};
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <model/node.h>
 #include <model/scheme.h>
+#include <model/schemechange.h>
 
 #include <QAbstractListModel>
 
@@ -13,9 +14,9 @@ namespace Tenuro::Panels {
 // The ownership tree as one flat list: root section headers (nodes nobody owns) and, below each
 // open one, the owned nodes in a depth-first walk with name-sorted children, each node at most
 // once per section. A rebuild only counts the rows of every section; the rows themselves are
-// walked when a section is first shown, since a large group has millions of them. A rebuild that
-// finds nothing shown changed (positions never are) keeps everything; one that finds only shares
-// changed keeps the rows and tells the view that their texts changed.
+// walked when a section is first shown, since a large group has millions of them. An update from
+// a change report keeps everything when nothing shown changed (positions never are), and keeps
+// the rows when only shares changed, telling the view which rows show them.
 class OwnershipTreeModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -33,7 +34,10 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
+    // Builds the tree anew from the scheme.
     void rebuild(const Model::Scheme &scheme);
+    // Follows what `changes` did to the scheme (it is the scheme's state after them).
+    void update(const Model::Scheme &scheme, const Model::SchemeChangeSet &changes);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -67,18 +71,10 @@ private:
         int depth;
     };
 
-    struct ShownLink
-    {
-        Model::NodeId owner;
-        Model::NodeId owned;
-        std::optional<double> pct;
-    };
+    enum class Effect { None, Shares, Rows };
 
-    enum class LinkChange { None, Shares, Ends };
-
-    bool sameNodes(const Model::Scheme &scheme) const;
-    LinkChange linkChange(const Model::Scheme &scheme) const;
-    void takeShares(const Model::Scheme &scheme);
+    static Effect effectOf(const Model::SchemeChangeSet &changes);
+    void takeShares(const Model::Scheme &scheme, const Model::SchemeChangeSet &changes);
     void openAllAgain();
     void placeSections();
     void sortChildren(int v) const;
@@ -93,7 +89,7 @@ private:
     mutable std::vector<Link> m_links;
     mutable std::vector<char> m_sorted; // per node: its links are in name order
     mutable std::vector<int> m_rank;    // name order of the nodes, made on first need
-    std::vector<ShownLink> m_shown;     // the ownership links in edge order, as last shown
+    std::vector<int> m_ordinal; // per link of the scheme: its place among the ownership links
     std::vector<int> m_roots;
     std::vector<int> m_branchRows;
     std::vector<char> m_open;

@@ -10,16 +10,36 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Tenuro::Panels {
 
 namespace {
 
-QFrame *alertBox(const Analysis::RiskAlert &alert, QWidget *parent)
+// Boxes of the same shape: the same look and the same optional parts.
+bool sameShape(const Analysis::RiskAlert &a, const Analysis::RiskAlert &b)
+{
+    return a.look == b.look && a.risks.isEmpty() == b.risks.isEmpty()
+           && a.legalComment.isEmpty() == b.legalComment.isEmpty();
+}
+
+void setTextIfChanged(QLabel *label, const QString &text)
+{
+    // An unchanged text must not ask the side column to lay out again.
+    if (label && label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
+QFrame *RiskPanel::alertBox(const Analysis::RiskAlert &alert, BoxTexts &texts)
 {
     using Look = Analysis::RiskAlert::Look;
+    QWidget *parent = this;
     if (alert.look == Look::EmptyState) {
         QLabel *note = makeEmptyNote(parent);
         note->setText(alert.description);
+        texts.description = note;
         return note;
     }
     auto *box = new QFrame(parent);
@@ -34,22 +54,25 @@ QFrame *alertBox(const Analysis::RiskAlert &alert, QWidget *parent)
     bold.setBold(true);
     heading->setFont(bold);
     column->addWidget(heading);
-    column->addWidget(
-        plainLabel(alert.description, alert.look == Look::AllClear ? "muted" : nullptr, box));
-    if (!alert.risks.isEmpty())
-        column->addWidget(plainLabel(alert.risks, "riskSmall", box));
+    texts.heading = heading;
+    texts.description
+        = plainLabel(alert.description, alert.look == Look::AllClear ? "muted" : nullptr, box);
+    column->addWidget(texts.description);
+    if (!alert.risks.isEmpty()) {
+        texts.risks = plainLabel(alert.risks, "riskSmall", box);
+        column->addWidget(texts.risks);
+    }
     if (!alert.legalComment.isEmpty()) {
         auto *rule = new QFrame(box);
         rule->setProperty("role", QStringLiteral("dashedRule"));
         rule->setFixedHeight(1);
         column->addWidget(rule);
-        column->addWidget(plainLabel(alert.legalComment, "riskLegal", box));
+        texts.legalComment = plainLabel(alert.legalComment, "riskLegal", box);
+        column->addWidget(texts.legalComment);
     }
     box->setAccessibleName(alert.heading);
     return box;
 }
-
-} // namespace
 
 RiskPanel::RiskPanel(QWidget *parent)
     : QWidget(parent)
@@ -92,21 +115,43 @@ RiskPanel::RiskPanel(QWidget *parent)
     column->addWidget(m_note);
 }
 
+void RiskPanel::showAlerts(const std::vector<Analysis::RiskAlert> &alerts)
+{
+    if (alerts == m_shown)
+        return;
+    // New boxes make the whole side column lay out and paint again, so boxes of the same shape
+    // only take their new texts (a changed share changes a text, rarely the kinds of alert).
+    const bool sameBoxes
+        = std::equal(alerts.begin(), alerts.end(), m_shown.begin(), m_shown.end(), sameShape);
+    if (sameBoxes) {
+        for (size_t i = 0; i < alerts.size(); ++i) {
+            const Analysis::RiskAlert &alert = alerts[i];
+            const BoxTexts &texts = m_texts[i];
+            setTextIfChanged(texts.heading, alert.heading);
+            setTextIfChanged(texts.description, alert.description);
+            setTextIfChanged(texts.risks, alert.risks);
+            setTextIfChanged(texts.legalComment, alert.legalComment);
+            if (texts.heading)
+                m_boxes[qsizetype(i)]->setAccessibleName(alert.heading);
+        }
+        m_shown = alerts;
+        return;
+    }
+    for (QFrame *box : std::as_const(m_boxes))
+        delete box;
+    m_boxes.clear();
+    m_texts.assign(alerts.size(), BoxTexts{});
+    for (size_t i = 0; i < alerts.size(); ++i) {
+        QFrame *box = alertBox(alerts[i], m_texts[i]);
+        m_alerts->addWidget(box);
+        m_boxes.append(box);
+    }
+    m_shown = alerts;
+}
+
 void RiskPanel::renderRiskAnalysis(const Analysis::RiskReport &report)
 {
-    // New boxes make the whole side column lay out its wrapped texts again, so they are only
-    // rebuilt when the alerts change; most refreshes leave them as they are.
-    if (report.alerts != m_shown) {
-        for (QFrame *box : std::as_const(m_boxes))
-            delete box;
-        m_boxes.clear();
-        for (const Analysis::RiskAlert &alert : report.alerts) {
-            QFrame *box = alertBox(alert, this);
-            m_alerts->addWidget(box);
-            m_boxes.append(box);
-        }
-        m_shown = report.alerts;
-    }
+    showAlerts(report.alerts);
     const std::array<Analysis::RiskLevel, 4> levels{report.levels.cycle, report.levels.split,
                                                     report.levels.nominal, report.levels.cross};
     const QStringList rows = Analysis::riskMatrixRowLabels();

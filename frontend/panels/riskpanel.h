@@ -32,8 +32,21 @@ public:
     QLabel *matrixNote() const { return m_note; }
 
 private:
+    // The labels of one alert box, so that an alert whose texts changed is shown in place.
+    struct BoxTexts
+    {
+        QLabel *heading = nullptr; // the empty-state box's only text
+        QLabel *description = nullptr;
+        QLabel *risks = nullptr;
+        QLabel *legalComment = nullptr;
+    };
+
+    void showAlerts(const std::vector<Analysis::RiskAlert> &alerts);
+    QFrame *alertBox(const Analysis::RiskAlert &alert, BoxTexts &texts);
+
     QVBoxLayout *m_alerts;
     QList<QFrame *> m_boxes;
+    std::vector<BoxTexts> m_texts;            // the labels of m_boxes
     std::vector<Analysis::RiskAlert> m_shown; // the alerts behind m_boxes
     std::array<QLabel *, 12> m_cells{};
     QLabel *m_note;

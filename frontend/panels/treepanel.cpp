@@ -77,6 +77,15 @@ void TreePanel::renderTree(const Model::Scheme &scheme)
     fitHeight();
 }
 
+void TreePanel::updateTree(const Model::Scheme &scheme, const Model::SchemeChangeSet &changes)
+{
+    m_model->update(scheme, changes);
+    const bool empty = m_model->rowCount() == 0;
+    m_empty->setVisible(empty);
+    m_view->setVisible(!empty);
+    fitHeight();
+}
+
 void TreePanel::treeExpandAll()
 {
     m_model->setAllOpen(true);

@@ -9,7 +9,8 @@ class QPushButton;
 
 namespace Tenuro::Model {
 class Scheme;
-}
+class SchemeChangeSet;
+} // namespace Tenuro::Model
 namespace Tenuro::Themes {
 struct AppTheme;
 }
@@ -32,6 +33,8 @@ public:
     explicit TreePanel(QWidget *parent = nullptr);
 
     void renderTree(const Model::Scheme &scheme);
+    // Follows one change report: only the rows it touches change.
+    void updateTree(const Model::Scheme &scheme, const Model::SchemeChangeSet &changes);
     void treeExpandAll();
     void treeCollapseAll();
     void toggleSection(int section);

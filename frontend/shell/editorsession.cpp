@@ -9,6 +9,7 @@
 #include "model/values.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -228,6 +229,8 @@ void EditorSession::schemeChanged(const Model::SchemeChangeSet &changes)
 
 void EditorSession::refresh(const Model::SchemeChangeSet &changes)
 {
+    const Model::SchemeChangeSet *outer = std::exchange(m_refreshing, &changes);
+    const auto restore = qScopeGuard([this, outer] { m_refreshing = outer; });
     keepChoicesValid();
     if (m_steps.canvas)
         m_steps.canvas(changes);

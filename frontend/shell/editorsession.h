@@ -95,6 +95,9 @@ public:
     quint64 factsRevision() const { return m_factsRevision; }
     // Counts every change report of the scheme: work done on a copy is stale once it moved.
     quint64 changeCount() const { return m_changeCount; }
+    // The report the pipeline is refreshing for, so that a step can update only what it names;
+    // null outside a refresh and during a full one (after()).
+    const Model::SchemeChangeSet *refreshingChanges() const { return m_refreshing; }
 
     // Undo and redo: each takes one entry back or does it again without fitting the view, and
     // queues a save.
@@ -172,6 +175,7 @@ private:
     };
     std::vector<LoadChoices> m_loadChoices;
     std::shared_ptr<const Model::SchemeContent> m_replacedByLoad; // while load() runs
+    const Model::SchemeChangeSet *m_refreshing = nullptr;
     bool m_onlyPersons = false;
     bool m_hasPersistedState = false;
     bool m_inInitPhase = true;

@@ -46,7 +46,12 @@ SchemePanels::SchemePanels(MainWindow &window)
     RefreshSteps &steps = session.steps();
     steps.combos = [this, &session] { m_calc->combos(session.source(), session.target()); };
     steps.renderLib = [this] { renderLib(); };
-    steps.renderTree = [this, &session] { m_tree->renderTree(session.scheme()); };
+    steps.renderTree = [this, &session] {
+        if (const Model::SchemeChangeSet *changes = session.refreshingChanges())
+            m_tree->updateTree(session.scheme(), *changes);
+        else
+            m_tree->renderTree(session.scheme());
+    };
     steps.recompute = [this] { recompute(); };
 
     connect(m_calc, &Panels::CalculationPanel::sourceChosen, &session, &EditorSession::setSource);
@@ -174,7 +179,7 @@ void SchemePanels::recompute()
     if (m_calculated == input)
         return;
     m_calculated = input;
-    m_calc->recompute(input.request);
+    m_calc->recompute(input.request, session.refreshingChanges());
 }
 
 void SchemePanels::sample()

@@ -10,6 +10,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <utility>
 
 using namespace Tenuro;
 using Panels::OwnershipTreeModel;
@@ -113,6 +114,25 @@ QStringList lines(const OwnershipTreeModel &model)
     return out;
 }
 
+// Keeps the reports of the scheme's operations, as the editor session receives them.
+struct ChangeRecorder final : Model::SchemeObserver
+{
+    explicit ChangeRecorder(Model::Scheme &scheme)
+        : m_scheme(scheme)
+    {
+        scheme.addObserver(this);
+    }
+    ~ChangeRecorder() override { m_scheme.removeObserver(this); }
+    void schemeChanged(const Model::SchemeChangeSet &changes) override
+    {
+        Model::SchemeChangeSet copy = changes;
+        all.merge(std::move(copy));
+    }
+
+    Model::Scheme &m_scheme;
+    Model::SchemeChangeSet all;
+};
+
 enum Edit {
     MoveNode,
     ChangeNote,
@@ -202,6 +222,8 @@ private slots:
     void reachCountsInBands();
     void rebuildFollowsWhatIsShown_data();
     void rebuildFollowsWhatIsShown();
+    void shareEditAnnouncesOnlyItsRows();
+    void eioLinksMoveLaterLinksPlaces();
     void matchAgreesWithTheRowByRowSearch_data();
     void matchAgreesWithTheRowByRowSearch();
 };
@@ -323,7 +345,7 @@ void tst_OwnershipTreeModel::rebuildFollowsWhatIsShown_data()
     QTest::newRow("node added") << int(AddNode) << false << true << false;
 }
 
-// A rebuild touches the view only for what it shows, and shows what a fresh model would.
+// An update touches the view only for what it shows, and shows what a fresh model would.
 void tst_OwnershipTreeModel::rebuildFollowsWhatIsShown()
 {
     QFETCH(int, edit);
@@ -346,12 +368,83 @@ void tst_OwnershipTreeModel::rebuildFollowsWhatIsShown()
         model.setAllOpen(false);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-    apply(scheme, edit);
-    model.rebuild(scheme);
+    {
+        ChangeRecorder recorder(scheme);
+        apply(scheme, edit);
+        model.update(scheme, recorder.all);
+    }
     QCOMPARE(resets.count() > 0, reset);
     QCOMPARE(changes.count() > 0, textsChanged);
     for (int s = 0; s < model.sectionCount(); ++s)
         QVERIFY(model.isOpen(s));
+    OwnershipTreeModel fresh;
+    fresh.rebuild(scheme);
+    QCOMPARE(lines(model), lines(fresh));
+}
+
+// A link shown under two roots: a share edit keeps every row and announces exactly the two rows
+// that show the link.
+void tst_OwnershipTreeModel::shareEditAnnouncesOnlyItsRows()
+{
+    Model::Scheme scheme;
+    scheme.loadDocument(Model::Json::parse(R"({"nodes":[
+        {"id":1,"name":"Р1"},{"id":2,"name":"Р2"},{"id":3,"name":"А"},{"id":4,"name":"Б"},
+        {"id":5,"name":"В"}],
+        "edges":[{"owner_id":1,"owned_id":3,"pct":10,"isOwner":true},
+                 {"owner_id":2,"owned_id":3,"pct":20,"isOwner":true},
+                 {"owner_id":3,"owned_id":5,"pct":30,"isOwner":true},
+                 {"owner_id":3,"owned_id":4,"pct":40,"isOwner":true}],"nextId":6})"));
+    OwnershipTreeModel model;
+    model.rebuild(scheme);
+    const QStringList before = lines(model);
+    QCOMPARE(before.size(), 8); // two headers, А Б В under each
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    Model::Edge link = scheme.edges()[2]; // А → В
+    link.pct = 35.5;
+    {
+        ChangeRecorder recorder(scheme);
+        scheme.setEdge(link, Model::EdgeField::Share);
+        model.update(scheme, recorder.all);
+    }
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QList<int> announced;
+    for (const QList<QVariant> &signal : std::as_const(changes)) {
+        const auto from = signal[0].value<QModelIndex>();
+        const auto to = signal[1].value<QModelIndex>();
+        for (int r = from.row(); r <= to.row(); ++r)
+            announced << r;
+    }
+    std::sort(announced.begin(), announced.end());
+    QCOMPARE(announced, (QList<int>{3, 7}));
+    QStringList expected = before;
+    expected[3] = s("  В, 35.5%|35.5%");
+    expected[7] = s("  В, 35.5%|35.5%");
+    QCOMPARE(lines(model), expected);
+}
+
+// A link that only marks the sole executive body, added before an ownership link, moves that
+// link's place in the scheme; a later share edit of it still reaches its row.
+void tst_OwnershipTreeModel::eioLinksMoveLaterLinksPlaces()
+{
+    Model::Scheme scheme;
+    scheme.loadDocument(Model::Json::parse(R"({"nodes":[
+        {"id":1,"name":"А"},{"id":2,"name":"Б"},{"id":3,"name":"В"}],
+        "edges":[{"owner_id":2,"owned_id":3,"isOwner":false,"isEio":true},
+                 {"owner_id":1,"owned_id":2,"pct":10,"isOwner":true}],"nextId":4})"));
+    OwnershipTreeModel model;
+    model.rebuild(scheme);
+    lines(model);
+    ChangeRecorder recorder(scheme);
+    const QString eio = scheme.edges().front().id;
+    scheme.removeEdge(eio);
+    model.update(scheme, std::exchange(recorder.all, {}));
+    Model::Edge link = scheme.edges().front();
+    link.pct = 15;
+    scheme.setEdge(link, Model::EdgeField::Share);
+    model.update(scheme, std::exchange(recorder.all, {}));
     OwnershipTreeModel fresh;
     fresh.rebuild(scheme);
     QCOMPARE(lines(model), lines(fresh));

@@ -134,6 +134,8 @@ private slots:
     void conflictBox();
     void refreshKeepsUnchangedListsAndBoxes();
     void moveLeavesPanelsRenameRebuilds();
+    void shareEditUpdatesOnlyChangedChains();
+    void riskBoxesTakeNewTextsInPlace();
     void treeClicksAndButtons();
     void treeSections_data();
     void treeSections();
@@ -711,6 +713,89 @@ void tst_Panels::moveLeavesPanelsRenameRebuilds()
     QCOMPARE(p->sourceList()->itemText(1), s("ААА Первая (Компания)"));
     QCOMPARE(holdersReset.count(), 1);
     QVERIFY(holderLines(p->holderList()).contains(s("ААА Первая: 56.6%")));
+}
+
+// A share edit that keeps the chains keeps their cards and texts; only the chain whose share
+// changed is announced, and only the tree row that shows the link.
+void tst_Panels::shareEditUpdatesOnlyChangedChains()
+{
+    clickDemo();
+    Panels::CalculationPanel *p = calc();
+    Panels::CardListModel *chains = p->chainList()->model();
+    const Panels::OwnershipTreeModel *tree = m_window->schemePanels()->tree()->model();
+    QCOMPARE(chains->rowCount(), 2);
+    const QStringList texts{chains->card(0).notes.front(), chains->card(1).notes.front()};
+    treeLines(tree); // every row walked, as when shown
+    QSignalSpy chainsReset(chains, &QAbstractItemModel::modelReset);
+    QSignalSpy chainsChanged(chains, &QAbstractItemModel::dataChanged);
+    QSignalSpy treeReset(tree, &QAbstractItemModel::modelReset);
+    QSignalSpy treeChanged(tree, &QAbstractItemModel::dataChanged);
+
+    // АО Бета Актив → ООО Целевая компания carries the first chain only.
+    Model::Scheme &scheme = m_window->session().scheme();
+    Model::Edge link;
+    for (const Model::Edge &e : scheme.edges()) {
+        if (e.ownerId == 2 && e.ownedId == 6)
+            link = e;
+    }
+    link.pct = 50;
+    scheme.setEdge(link, Model::EdgeField::Share);
+
+    QCOMPARE(chainsReset.count(), 0);
+    QCOMPARE(chainsChanged.count(), 1);
+    QCOMPARE(chainsChanged.first().at(0).value<QModelIndex>().row(), 0);
+    QCOMPARE(chains->card(0).lineMuted, s("Эффективная доля: 21.6%"));
+    QCOMPARE(chains->card(1).lineMuted, s("Эффективная доля: 5.88%"));
+    QCOMPARE((QStringList{chains->card(0).notes.front(), chains->card(1).notes.front()}), texts);
+    QCOMPARE(p->shareLabel()->text(), s("27.48%"));
+
+    // The link shows once under each of the two roots.
+    QCOMPARE(treeReset.count(), 0);
+    QList<int> rows;
+    for (const QList<QVariant> &signal : std::as_const(treeChanged))
+        rows << signal.at(0).value<QModelIndex>().row();
+    QCOMPARE(rows.size(), 2);
+    for (const int row : rows)
+        QCOMPARE(tree->index(row).data(Panels::OwnershipTreeModel::ShareRole).toString(), s("50%"));
+
+    // A rename changes a chain's text: the cards are made again.
+    Model::Node renamed = *scheme.node(2);
+    renamed.name = QStringLiteral("АО Бета");
+    scheme.setNode(renamed, Model::NodeField::Name);
+    QCOMPARE(chainsReset.count(), 1);
+    QVERIFY(chains->card(0).notes.front().contains(s("→ АО Бета →")));
+}
+
+// Alerts of the same kinds take their new texts in the boxes already shown.
+void tst_Panels::riskBoxesTakeNewTextsInPlace()
+{
+    clickDemo();
+    Panels::RiskPanel *risk = calc()->riskPanel();
+    Model::Scheme &scheme = m_window->session().scheme();
+    const auto setShare = [&scheme](Model::NodeId owner, Model::NodeId owned, double pct) {
+        for (Model::Edge e : scheme.edges()) {
+            if (e.ownerId == owner && e.ownedId == owned) {
+                e.pct = pct;
+                scheme.setEdge(e, Model::EdgeField::Share);
+            }
+        }
+    };
+    const auto description
+        = [risk] { return risk->alertBoxes().first()->findChildren<QLabel *>().at(1)->text(); };
+    setShare(1, 3, 22);
+    QCOMPARE(risk->alertBoxes().size(), 1);
+    const QPointer<QFrame> box = risk->alertBoxes().first();
+    QCOMPARE(description(), s("Есть прямые доли в диапазоне 20–25% (1 связь)."));
+
+    setShare(2, 6, 21);
+    QCOMPARE(risk->alertBoxes(), QList<QFrame *>{box.data()});
+    QCOMPARE(description(), s("Есть прямые доли в диапазоне 20–25% (2 связи)."));
+
+    // Another kind of alert takes new boxes.
+    setShare(1, 3, 28);
+    setShare(2, 6, 65);
+    QVERIFY(box.isNull());
+    QCOMPARE(risk->alertBoxes().size(), 1);
 }
 
 void tst_Panels::treeClicksAndButtons()
