@@ -127,14 +127,30 @@ bool ConfirmLayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && isVisible() && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == window()) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const int key = press->key();
         if (key == Qt::Key_Escape) {
             finish(false);
             return true;
         }
-        if (m_informing && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            finish(false);
+        // Tab stays on this layer's buttons, whatever holds the focus.
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            && !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            cycleFocus(key == Qt::Key_Tab && !(press->modifiers() & Qt::ShiftModifier));
             return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_informing) {
+                finish(false);
+                return true;
+            }
+            // Enter presses the focused button, as Space does.
+            for (QPushButton *b : {m_cancel, m_yes}) {
+                if (b->hasFocus()) {
+                    b->click();
+                    return true;
+                }
+            }
         }
     }
     return OverlayLayer::eventFilter(watched, event);

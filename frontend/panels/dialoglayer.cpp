@@ -21,6 +21,11 @@ FormDialog *DialogLayer::form()
             if (m_confirm && m_confirm->isVisible())
                 m_confirm->raise();
         });
+        connect(m_form, &FormDialog::discardAsked, this, [this](int request) {
+            confirmDialog(QStringLiteral("Отменить изменения?"),
+                          QStringLiteral("Введённые данные не сохранятся."),
+                          [this, request](bool yes) { m_form->answerDiscard(yes, request); });
+        });
     }
     return m_form;
 }
@@ -37,9 +42,9 @@ ConfirmLayer *DialogLayer::confirmLayer()
 
 void DialogLayer::openModal(const QString &title, const QString &subtitle,
                             const QList<FormField> &fields, const QString &okText,
-                            std::function<void(const FormAnswer &)> done)
+                            std::function<void(const FormAnswer &)> done, FormCheck check)
 {
-    form()->open(title, subtitle, fields, okText, std::move(done));
+    form()->open(title, subtitle, fields, okText, std::move(done), std::move(check));
 }
 
 void DialogLayer::closeModal(const FormAnswer &answer)

@@ -24,9 +24,12 @@ class DialogLayer final : public QObject
 public:
     explicit DialogLayer(QWidget *host);
 
-    // okText empty means "Сохранить".
+    // okText empty means "Сохранить". `check`, when given, may refuse the answer on OK: the
+    // form then stays open as the user left it, with the reason under the field concerned.
+    // Leaving a changed form by the backdrop or Escape asks "Отменить изменения?" first.
     void openModal(const QString &title, const QString &subtitle, const QList<FormField> &fields,
-                   const QString &okText, std::function<void(const FormAnswer &)> done);
+                   const QString &okText, std::function<void(const FormAnswer &)> done,
+                   FormCheck check = {});
     // Hides the form dialog and hands `answer` to the waiting caller.
     void closeModal(const FormAnswer &answer);
 

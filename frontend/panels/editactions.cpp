@@ -165,20 +165,54 @@ void EditActions::addLink()
     edgeDialog(std::nullopt);
 }
 
-void EditActions::addLinkBetween(Model::NodeId owner, Model::NodeId owned)
-{
-    if (m_scheme.contains(owner) && m_scheme.contains(owned))
-        edgeDialog(std::nullopt, std::pair(owner, owned));
-}
-
 void EditActions::editEdge(const QString &edgeId)
 {
     if (m_scheme.edge(edgeId))
         edgeDialog(edgeId);
 }
 
-void EditActions::edgeDialog(const std::optional<QString> &edgeId,
-                             std::optional<std::pair<Model::NodeId, Model::NodeId>> ends)
+void EditActions::edgeDialog(const std::optional<QString> &edgeId)
+{
+    openEdgeDialog(edgeId, std::nullopt, std::nullopt);
+}
+
+void EditActions::addLinkBetween(Model::NodeId ownerId, Model::NodeId ownedId)
+{
+    openEdgeDialog(std::nullopt, ownerId, ownedId);
+}
+
+std::optional<FieldIssue> EditActions::checkLink(const QMap<QString, QString> &a,
+                                                 const std::optional<QString> &edgeId) const
+{
+    const Model::NodeId ownerId = a.value(QStringLiteral("owner_id")).toLongLong();
+    const Model::NodeId ownedId = a.value(QStringLiteral("owned_id")).toLongLong();
+    const QString modeText = a.value(QStringLiteral("mode"));
+    const bool isOwner = modeText.size() == 2 && modeText[0] == u'1';
+    const bool isEio = modeText.size() == 2 && modeText[1] == u'1';
+    const QString pctText = a.value(QStringLiteral("pct")).trimmed();
+    if (ownerId == ownedId)
+        return FieldIssue{QStringLiteral("owned_id"),
+                          QStringLiteral("Связь на самого себя не поддерживается.")};
+    if (isOwner && pctText.isEmpty())
+        return FieldIssue{QStringLiteral("pct"), QStringLiteral("Для владения укажите процент.")};
+    if (!isOwner && !isEio)
+        return FieldIssue{QStringLiteral("mode"), QStringLiteral("Нужно выбрать тип связи.")};
+    const std::optional<QString> share = pctText.isEmpty() ? std::nullopt : std::optional(pctText);
+    if (const auto message
+        = Analysis::validateOwnerEdgeInput(m_scheme, ownedId, share, isOwner, edgeId)) {
+        // Other links may already hold more than 100 %; then nothing more is allowed.
+        const double allowed
+            = std::max(0.0, 100 - Analysis::sumIncomingOwnerPct(m_scheme, ownedId, edgeId));
+        return FieldIssue{QStringLiteral("pct"),
+                          *message + u'\n'
+                              + QStringLiteral("Можно не более %1 %").arg(Model::fmt(allowed))};
+    }
+    return std::nullopt;
+}
+
+void EditActions::openEdgeDialog(const std::optional<QString> &edgeId,
+                                 std::optional<Model::NodeId> presetOwner,
+                                 std::optional<Model::NodeId> presetOwned)
 {
     if (m_scheme.nodes().empty()) {
         m_dialogs.informDialog(QStringLiteral("Связь"), QStringLiteral("Сначала добавьте узлы."));
@@ -188,28 +222,37 @@ void EditActions::edgeDialog(const std::optional<QString> &edgeId,
     if (edgeId && !edge)
         return;
     std::vector<const Model::Node *> sorted;
+    sorted.reserve(m_scheme.nodes().size());
     for (const Model::Node &n : m_scheme.nodes())
         sorted.push_back(&n);
     sorted = Model::sortedByName(std::move(sorted));
     QList<FormOption> nodeOptions;
-    for (const Model::Node *n : sorted)
+    QStringList nodeSearch;
+    nodeOptions.reserve(qsizetype(sorted.size()));
+    nodeSearch.reserve(qsizetype(sorted.size()));
+    for (const Model::Node *n : sorted) {
         nodeOptions.append({QString::number(n->id), nodeChoiceText(*n), {}});
+        nodeSearch.append(n->inn + u'\n' + n->ogrn);
+    }
+    const auto presetValue = [this](std::optional<Model::NodeId> id) {
+        return id && m_scheme.contains(*id) ? std::optional(QString::number(*id)) : std::nullopt;
+    };
 
     FormField owner;
     owner.name = QStringLiteral("owner_id");
     owner.label = QStringLiteral("От кого");
     owner.type = QStringLiteral("select");
     owner.options = nodeOptions;
-    owner.value = edge ? QString::number(edge->ownerId) : nodeOptions.first().value;
+    owner.searchable = true;
+    owner.optionSearch = nodeSearch;
+    owner.value = edge ? QString::number(edge->ownerId)
+                       : presetValue(presetOwner).value_or(nodeOptions.first().value);
     FormField owned = owner;
     owned.name = QStringLiteral("owned_id");
     owned.label = QStringLiteral("К кому");
     owned.value = edge ? QString::number(edge->ownedId)
-                       : nodeOptions.value(nodeOptions.size() > 1 ? 1 : 0).value;
-    if (!edge && ends) {
-        owner.value = QString::number(ends->first);
-        owned.value = QString::number(ends->second);
-    }
+                       : presetValue(presetOwned)
+                             .value_or(nodeOptions.value(nodeOptions.size() > 1 ? 1 : 0).value);
     FormField pct;
     pct.name = QStringLiteral("pct");
     pct.label = QStringLiteral("Доля владения, %");
@@ -240,50 +283,34 @@ void EditActions::edgeDialog(const std::optional<QString> &edgeId,
             if (!answer)
                 return;
             const auto &a = *answer;
-            const Model::NodeId ownerId = a.value(QStringLiteral("owner_id")).toLongLong();
-            const Model::NodeId ownedId = a.value(QStringLiteral("owned_id")).toLongLong();
-            const QString modeText = a.value(QStringLiteral("mode"));
-            const bool isOwner = modeText.size() == 2 && modeText[0] == u'1';
-            const bool isEio = modeText.size() == 2 && modeText[1] == u'1';
-            const QString pctText = a.value(QStringLiteral("pct")).trimmed();
-            if (ownerId == ownedId) {
-                refusal(QStringLiteral("Связь на самого себя не поддерживается."));
-                return;
-            }
-            if (isOwner && pctText.isEmpty()) {
-                refusal(QStringLiteral("Для владения укажите процент."));
-                return;
-            }
-            if (!isOwner && !isEio) {
-                refusal(QStringLiteral("Нужно выбрать тип связи."));
-                return;
-            }
-            const std::optional<QString> share
-                = pctText.isEmpty() ? std::nullopt : std::optional(pctText);
-            if (const auto message
-                = Analysis::validateOwnerEdgeInput(m_scheme, ownedId, share, isOwner, edgeId)) {
-                m_dialogs.informDialog(Analysis::ownerSumRefusalTitle(), *message);
+            // The form checked the answer already; an answer handed in another way is checked
+            // here and refused by message.
+            if (const std::optional<FieldIssue> issue = checkLink(a, edgeId)) {
+                refusal(issue->text);
                 return;
             }
             if (edgeId && !m_scheme.edge(*edgeId))
                 return;
+            const QString modeText = a.value(QStringLiteral("mode"));
+            const QString pctText = a.value(QStringLiteral("pct")).trimmed();
             std::optional<double> stored;
             if (!pctText.isEmpty()) {
                 const double v = pctText.toDouble();
                 stored = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 100.0);
             }
             Model::Edge values = edgeId ? *m_scheme.edge(*edgeId) : Model::Edge();
-            values.ownerId = ownerId;
-            values.ownedId = ownedId;
-            values.isOwner = isOwner;
-            values.isEio = isEio;
+            values.ownerId = a.value(QStringLiteral("owner_id")).toLongLong();
+            values.ownedId = a.value(QStringLiteral("owned_id")).toLongLong();
+            values.isOwner = modeText.size() == 2 && modeText[0] == u'1';
+            values.isEio = modeText.size() == 2 && modeText[1] == u'1';
             values.pct = stored;
             values.bendPoints.clear();
             if (edgeId)
                 m_scheme.setEdge(values, Model::EDGE_FACT_FIELDS | Model::EdgeField::BendPoints);
             else
                 m_scheme.addEdge(values);
-        });
+        },
+        [this, edgeId](const QMap<QString, QString> &a) { return checkLink(a, edgeId); });
 }
 
 void EditActions::deleteNode(Model::NodeId id)

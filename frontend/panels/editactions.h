@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formfield.h"
+
 #include <model/scheme.h>
 #include <model/selection.h>
 
@@ -38,11 +40,11 @@ public:
     void nodeDialog(std::optional<Model::NodeId> id, const QString &forceKind);
     // Link dialog: a new link, or an existing one.
     void addLink();
-    // A new link with both ends chosen (a link drawn on the canvas).
-    void addLinkBetween(Model::NodeId owner, Model::NodeId owned);
+    // A new link with both ends chosen already (ids that are not in the scheme fall back to the
+    // usual first and second entries).
+    void addLinkBetween(Model::NodeId ownerId, Model::NodeId ownedId);
     void editEdge(const QString &edgeId);
-    void edgeDialog(const std::optional<QString> &edgeId,
-                    std::optional<std::pair<Model::NodeId, Model::NodeId>> ends = {});
+    void edgeDialog(const std::optional<QString> &edgeId);
 
     void deleteNode(Model::NodeId id);
     void deleteEdge(const QString &edgeId);
@@ -56,6 +58,12 @@ signals:
 
 private:
     void refusal(const QString &text);
+    void openEdgeDialog(const std::optional<QString> &edgeId,
+                        std::optional<Model::NodeId> presetOwner,
+                        std::optional<Model::NodeId> presetOwned);
+    // The link dialog's checks, in order; the reason and the field it concerns.
+    std::optional<FieldIssue> checkLink(const QMap<QString, QString> &answer,
+                                        const std::optional<QString> &edgeId) const;
 
     Model::Scheme &m_scheme;
     Model::Selection &m_selection;

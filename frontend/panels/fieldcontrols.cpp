@@ -105,6 +105,12 @@ void SwatchButton::paintEvent(QPaintEvent *)
     p.setPen(QPen(isChecked() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid), 1));
     p.setBrush(pal.color(QPalette::Base));
     p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 12, 12);
+    if (hasFocus()) {
+        // The keyboard's place: a solid ring in the accent, as the fields and buttons have.
+        p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    }
 
     const QPointF centre(width() / 2.0, 10 + DOT / 2.0);
     p.setPen(Qt::NoPen);

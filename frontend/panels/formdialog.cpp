@@ -2,12 +2,15 @@
 
 #include "fieldcontrols.h"
 #include "plainlabel.h"
+#include "searchablecombo.h"
 
 #include "themes/appfonts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,14 +67,16 @@ FormDialog::FormDialog(QWidget *host)
     column->addLayout(buttons);
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { close(std::nullopt); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { close(currentAnswer()); });
-    connect(this, &OverlayLayer::backdropPressed, this, [this] { close(std::nullopt); });
+    connect(m_ok, &QPushButton::clicked, this, &FormDialog::submit);
+    connect(this, &OverlayLayer::backdropPressed, this, &FormDialog::requestCancel);
     Themes::applyRoleFonts(this);
 }
 
 void FormDialog::open(const QString &title, const QString &subtitle, const QList<FormField> &fields,
-                      const QString &okText, Done done)
+                      const QString &okText, Done done, FormCheck check)
 {
+    ++m_request;
+    m_check = std::move(check);
     m_title->setText(title);
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
@@ -91,6 +96,11 @@ void FormDialog::open(const QString &title, const QString &subtitle, const QList
         QWidget *control = makeControl(field, box);
         caption->setBuddy(control);
         column->addWidget(control);
+        auto *issue = plainLabel(QString(), "fieldIssue", box);
+        issue->setObjectName(field.name + QStringLiteral("Issue"));
+        issue->setWordWrap(true);
+        issue->hide();
+        column->addWidget(issue);
         column->addSpacing(6);
     }
     column->addStretch(1);
@@ -106,11 +116,29 @@ void FormDialog::open(const QString &title, const QString &subtitle, const QList
 
     // The card grows with its fields up to the window's height, then the fields scroll.
     m_scroll->setMinimumHeight(qMin(box->sizeHint().height(), 520));
+    m_initial = currentAnswer();
     showLayer();
     placeCard();
-    if (QWidget *first = fields.isEmpty() ? nullptr : control(fields.first().name);
-        first && first->focusPolicy() != Qt::NoFocus)
-        first->setFocus(Qt::OtherFocusReason);
+    if (!m_filtering) {
+        qApp->installEventFilter(this); // after the window's own key handling, so seen first
+        m_filtering = true;
+    }
+    // The focus opens where typing starts: the first text field or searchable list.
+    QWidget *first = nullptr;
+    for (const FormField &field : fields) {
+        QWidget *w = control(field.name);
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
+            || qobject_cast<SearchableCombo *>(w)) {
+            first = w;
+            break;
+        }
+    }
+    if (!first) {
+        const QList<QWidget *> stops = tabStops();
+        first = stops.isEmpty() ? nullptr : stops.first();
+    }
+    if (first)
+        focusControl(first);
 }
 
 QWidget *FormDialog::makeControl(const FormField &field, QWidget *parent)
@@ -125,6 +153,10 @@ QWidget *FormDialog::makeControl(const FormField &field, QWidget *parent)
         area->setMinimumHeight(80);
         area->setTabChangesFocus(true);
         control = area;
+    } else if (field.type == QLatin1String("select") && field.searchable) {
+        auto *combo = new SearchableCombo(field.options, field.optionSearch, this, parent);
+        combo->setCurrentIndex(combo->findData(field.value));
+        control = combo;
     } else if (field.type == QLatin1String("select")) {
         auto *combo = new QComboBox(parent);
         for (const FormOption &option : field.options)
@@ -154,6 +186,13 @@ QWidget *FormDialog::control(const QString &name) const
                        : nullptr;
 }
 
+QLabel *FormDialog::issueLabel(const QString &name) const
+{
+    return m_fieldsBox ? m_fieldsBox->findChild<QLabel *>(name + QStringLiteral("Issue"),
+                                                          Qt::FindDirectChildrenOnly)
+                       : nullptr;
+}
+
 QMap<QString, QString> FormDialog::currentAnswer() const
 {
     QMap<QString, QString> answer;
@@ -176,10 +215,139 @@ QMap<QString, QString> FormDialog::currentAnswer() const
     return answer;
 }
 
+bool FormDialog::isChanged() const
+{
+    return isVisible() && currentAnswer() != m_initial;
+}
+
+void FormDialog::focusControl(QWidget *w)
+{
+    w->setFocus(Qt::OtherFocusReason);
+    m_scroll->ensureWidgetVisible(w);
+}
+
+void FormDialog::clearIssues()
+{
+    for (const FormField &field : m_fields) {
+        if (QLabel *issue = issueLabel(field.name)) {
+            issue->clear();
+            issue->hide();
+        }
+        if (QWidget *w = control(field.name))
+            w->setAccessibleDescription(QString());
+    }
+}
+
+void FormDialog::submit()
+{
+    const QMap<QString, QString> answer = currentAnswer();
+    clearIssues();
+    if (m_check) {
+        if (const std::optional<FieldIssue> issue = m_check(answer)) {
+            // Nothing the user entered is touched: the reason goes under its field, and the
+            // focus to the field to correct.
+            QWidget *w = control(issue->field);
+            if (QLabel *label = issueLabel(issue->field)) {
+                label->setText(issue->text);
+                label->show();
+                // The card grows by the reason's lines, as far as the window allows.
+                m_scroll->setMinimumHeight(qMin(m_fieldsBox->sizeHint().height(), 520));
+                placeCard();
+            }
+            if (w) {
+                w->setAccessibleDescription(issue->text);
+                focusControl(w);
+                if (QLabel *label = issueLabel(issue->field))
+                    m_scroll->ensureWidgetVisible(label);
+            }
+            return;
+        }
+    }
+    close(answer);
+}
+
+void FormDialog::requestCancel()
+{
+    if (!isVisible())
+        return;
+    if (!isChanged()) {
+        close(std::nullopt);
+        return;
+    }
+    m_focusBeforeAsk = QApplication::focusWidget();
+    emit discardAsked(m_request);
+}
+
+void FormDialog::answerDiscard(bool discard, int request)
+{
+    if (request != m_request || !isVisible())
+        return;
+    if (discard) {
+        close(std::nullopt);
+        return;
+    }
+    if (m_focusBeforeAsk && ownsKeysOf(m_focusBeforeAsk) && isAncestorOf(m_focusBeforeAsk))
+        m_focusBeforeAsk->setFocus(Qt::OtherFocusReason);
+    else
+        cycleFocus(true);
+}
+
+bool FormDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && isVisible() && watched->isWidgetType()) {
+        auto *receiver = static_cast<QWidget *>(watched);
+        if (ownsKeysOf(receiver) && handleKey(receiver, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return OverlayLayer::eventFilter(watched, event);
+}
+
+bool FormDialog::handleKey(QWidget *receiver, QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const int code = key->key();
+    const bool inside = isAncestorOf(receiver);
+    if ((code == Qt::Key_Tab || code == Qt::Key_Backtab)
+        && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        const bool forward = code == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+        if (QWidget *stop = cycleFocus(forward))
+            m_scroll->ensureWidgetVisible(stop);
+        return true;
+    }
+    if (!inside)
+        return false;
+    // A list in the middle of a search takes Enter (to choose) and Escape (to close) itself.
+    for (QWidget *w = receiver; w && w != this; w = w->parentWidget()) {
+        if (auto *search = qobject_cast<SearchableCombo *>(w);
+            search && (search->isSearching() || search->hasUnfinishedSearch()))
+            return false;
+    }
+    if ((code == Qt::Key_Return || code == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QAbstractButton *>(receiver)) {
+            button->click();
+            return true;
+        }
+        if (qobject_cast<QPlainTextEdit *>(receiver) || !card()->isAncestorOf(receiver))
+            return false; // a text area takes its line breaks
+        submit();
+        return true;
+    }
+    if (code == Qt::Key_Escape && mods == Qt::NoModifier && isChanged()) {
+        requestCancel();
+        return true;
+    }
+    return false;
+}
+
 void FormDialog::close(const FormAnswer &answer)
 {
     Done done = std::move(m_done);
     m_done = nullptr;
+    m_check = nullptr;
+    if (m_filtering) {
+        qApp->removeEventFilter(this);
+        m_filtering = false;
+    }
     hideLayer();
     if (done)
         done(answer);

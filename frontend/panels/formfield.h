@@ -3,7 +3,9 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace Tenuro::Panels {
@@ -26,10 +28,22 @@ struct FormField
     QString placeholder;
     std::optional<double> step, min, max; // "number": hints of the spin control only
     QList<FormOption> options;            // "select" and "palette", in display order
+    bool searchable = false;              // "select": typing in the list searches its options
+    QStringList optionSearch;             // "select": per option, more text a search finds it by
 };
 
 // Field name → text; nullopt when the form was cancelled. A select without a chosen option and a
 // palette without an active swatch are missing from the map.
 using FormAnswer = std::optional<QMap<QString, QString>>;
+
+// Why the form cannot be accepted as it stands: the reason is shown next to the field.
+struct FieldIssue
+{
+    QString field;
+    QString text;
+};
+
+// Asked when OK is pressed: an issue keeps the form open with everything as it was entered.
+using FormCheck = std::function<std::optional<FieldIssue>(const QMap<QString, QString> &answer)>;
 
 } // namespace Tenuro::Panels

@@ -1,10 +1,18 @@
 #include "overlaylayer.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <tuple>
 
 namespace Tenuro::Panels {
 
@@ -101,6 +109,73 @@ void OverlayLayer::placeCard()
                 : m_card->sizeHint().height();
     h = qMin(h, qMax(0, height() - 2 * CARD_MARGIN));
     m_card->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+QList<QWidget *> OverlayLayer::tabStops() const
+{
+    QList<QWidget *> stops;
+    const QList<QWidget *> all = m_card->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!w->isVisibleTo(m_card) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
+            || w->focusProxy())
+            continue;
+        // The parts of a control (a combo box's line, a scroll area's bars) are not stops.
+        if (qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QScrollBar *>(w)
+            || qobject_cast<QScrollArea *>(w))
+            continue;
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+            area && w == area->viewport())
+            continue;
+        stops.append(w);
+    }
+    // Ordered by the card's own rows first, then by the place inside the row: a field scrolled
+    // out of a scroll area's view still comes before the buttons under that area.
+    const auto place = [this](const QWidget *w) {
+        const QWidget *row = w;
+        while (row->parentWidget() && row->parentWidget() != m_card)
+            row = row->parentWidget();
+        const QPoint inner = w->mapTo(row, QPoint(0, 0));
+        return std::tuple(row->y(), inner.y(), row->x() + inner.x());
+    };
+    std::stable_sort(stops.begin(), stops.end(),
+                     [&place](const QWidget *a, const QWidget *b) { return place(a) < place(b); });
+    return stops;
+}
+
+QWidget *OverlayLayer::focusedStop() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return nullptr;
+    for (QWidget *stop : tabStops()) {
+        if (stop == focus || stop->isAncestorOf(focus))
+            return stop;
+    }
+    return nullptr;
+}
+
+QWidget *OverlayLayer::cycleFocus(bool forward)
+{
+    const QList<QWidget *> stops = tabStops();
+    if (stops.isEmpty())
+        return nullptr;
+    const int at = stops.indexOf(focusedStop());
+    const int n = int(stops.size());
+    const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+    QWidget *target = stops[next];
+    target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return target;
+}
+
+bool OverlayLayer::ownsKeysOf(const QWidget *w) const
+{
+    if (!w || w->window() != window())
+        return false;
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (const auto *layer = qobject_cast<const OverlayLayer *>(p))
+            return layer == this;
+    }
+    return true;
 }
 
 } // namespace Tenuro::Panels

@@ -23,6 +23,17 @@ public:
     void showLayer();
     void hideLayer();
 
+    // The controls of the card that Tab reaches, in reading order (top to bottom, then left to
+    // right), and the one of them holding the focus (or holding the widget that does).
+    QList<QWidget *> tabStops() const;
+    QWidget *focusedStop() const;
+    // Moves the focus to the next (or previous) stop of the card, round from the last to the
+    // first: Tab never leaves an open layer for the widgets behind it. Returns the new stop.
+    QWidget *cycleFocus(bool forward);
+    // True when a key sent to `w` is this layer's to handle: `w` is inside it, or behind it and
+    // inside no other layer.
+    bool ownsKeysOf(const QWidget *w) const;
+
 signals:
     void backdropPressed();
     void shown();

@@ -13,6 +13,21 @@ QString orDefault(const QColor &color, const QColor &fallback)
 
 } // namespace
 
+QColor focusRingColor(const AppTheme &t)
+{
+    return t.accent;
+}
+
+QColor headerFocusRingColor(const AppTheme &)
+{
+    return QColor(Qt::white);
+}
+
+QColor dialogCardColor(const AppTheme &t)
+{
+    return t.light ? QColor(255, 255, 255, 245) : mixColors(t.card, t.appBg0, 0.55);
+}
+
 QString appStyleSheet(const AppTheme &t)
 {
     const QString text = qssColor(t.text);
@@ -121,9 +136,7 @@ QString appStyleSheet(const AppTheme &t)
     s += QStringLiteral("QFrame[role=\"dialogCard\"] { background: %1; border: 1px solid %2; "
                         "border-radius: 24px;"
                         " color: %3; }\n")
-             .arg(
-                 qssColor(t.light ? QColor(255, 255, 255, 245) : mixColors(t.card, t.appBg0, 0.55)),
-                 border, text);
+             .arg(qssColor(dialogCardColor(t)), border, text);
     s += QStringLiteral("QFrame[role=\"dialogCard\"][mode=\"inform\"] { border: 1px solid %1; }\n")
              .arg(informBorder);
     s += QStringLiteral(
@@ -299,6 +312,25 @@ QString appStyleSheet(const AppTheme &t)
     s += QStringLiteral(
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n");
+
+    // Form refusals and search results.
+    s += QStringLiteral("QLabel[role=\"fieldIssue\"] { color: %1; }\n").arg(qssColor(t.danger));
+    s += QStringLiteral("QListView[role=\"searchResults\"] { background: %1; color: %2;"
+                        " border: 1px solid %3; border-radius: 10px; padding: 2px;"
+                        " selection-background-color: %4; selection-color: %2; }\n")
+             .arg(qssColor(t.light ? QColor(Qt::white) : t.appBg0), text, accent,
+                  qssColor(mixColors(t.accent, Qt::transparent, 0.28)));
+
+    // The focus ring, last so that it wins over every look above: 2 px, the padding one less so
+    // nothing moves when the focus arrives.
+    const QString ring = qssColor(focusRingColor(t));
+    s += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus,"
+                        " QAbstractSpinBox:focus { border: 2px solid %1; padding: 7px 11px; }\n")
+             .arg(ring);
+    s += QStringLiteral("QPushButton:focus { border: 2px solid %1; }\n").arg(ring);
+    s += QStringLiteral("#headerBand QPushButton:focus, #themeSelector:focus"
+                        " { border: 2px solid %1; }\n")
+             .arg(qssColor(headerFocusRingColor(t)));
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "apptheme.h"
 
+#include <QColor>
 #include <QString>
 
 namespace Tenuro::Themes {
@@ -14,10 +15,18 @@ namespace Tenuro::Themes {
 //   role: "panel", "panelHeading", "panelSub", "dialogCard", "dialogTitle", "dialogSub",
 //     "fieldLabel", "muted", "statsBox", "notice", "toolChip", "emptyNote", "errorBox",
 //     "summaryBox", "summaryRow", "badge", "chipCompany", "chipPerson", "filterChip",
-//     "resultItem", "matrixHeader", "matrixActive", "sectionHeading"
+//     "resultItem", "matrixHeader", "matrixActive", "sectionHeading", "fieldIssue" (a
+//     refusal's reason under a form field), "searchResults" (the list of a searchable field)
 //   mode="inform" on a dialogCard: the message look.
 // Button heights are fixed in code; their pill radius is half of it (BUTTON_H and friends).
 QString appStyleSheet(const AppTheme &theme);
+
+// The keyboard focus ring: a 2 px line around the focused control, in `focusRingColor` on the
+// panels and dialogs and in `headerFocusRingColor` on the header's coloured band.
+QColor focusRingColor(const AppTheme &theme);
+QColor headerFocusRingColor(const AppTheme &theme);
+// The fill of the dialog cards (translucent over the dimmed window).
+QColor dialogCardColor(const AppTheme &theme);
 
 constexpr int HEADER_BUTTON_H = 38;
 constexpr int TOOL_BUTTON_H = 36;

@@ -334,8 +334,9 @@ void tst_MainWindow::keys_data()
     QTest::newRow("Ctrl+Alt+Z nothing")
         << false << int(Qt::Key_Z) << (ctrl | alt) << s("") << s("abc");
     QTest::newRow("Escape") << false << int(Qt::Key_Escape) << 0 << s("escape") << s("abc");
-    QTest::newRow("Escape in a field")
-        << true << int(Qt::Key_Escape) << 0 << s("escape") << s("abc");
+    // The form holds typed text: Escape asks before dropping it, and the window sees nothing.
+    QTest::newRow("Escape in a changed form")
+        << true << int(Qt::Key_Escape) << 0 << s("") << s("abc");
 }
 
 void tst_MainWindow::keys()
@@ -376,8 +377,12 @@ void tst_MainWindow::keys()
     QCOMPARE(redo.count(), expected == QLatin1String("redo") ? 1 : 0);
     QCOMPARE(escape.count(), expected == QLatin1String("escape") ? 1 : 0);
     QCOMPARE(field->text(), fieldText);
-    if (inField && key == Qt::Key_Escape)
+    if (inField && key == Qt::Key_Escape) {
         QVERIFY(m_window->dialogs().isFormShown()); // no key closes the form
+        QVERIFY(m_window->dialogs().isConfirmShown());
+        QCOMPARE(m_window->dialogs().confirmLayer()->titleLabel()->text(),
+                 s("Отменить изменения?"));
+    }
 
     // With the confirmation layer up, Delete does nothing.
     if (key == Qt::Key_Delete && !inField) {

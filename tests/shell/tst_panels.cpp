@@ -405,52 +405,61 @@ void tst_Panels::linkDialogRefusals_data()
     QTest::addColumn<QString>("owned");
     QTest::addColumn<QString>("pct");
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    const QString refused = s("Связь не сохранена");
     QTest::newRow("self link") << "1"
                                << "1"
                                << "10"
-                               << "10" << refused << s("Связь на самого себя не поддерживается.");
-    QTest::newRow("ownership without share")
-        << "1"
-        << "2"
-        << ""
-        << "10" << refused << s("Для владения укажите процент.");
+                               << "10"
+                               << "owned_id" << s("Связь на самого себя не поддерживается.");
+    QTest::newRow("ownership without share") << "1"
+                                             << "2"
+                                             << ""
+                                             << "10"
+                                             << "pct" << s("Для владения укажите процент.");
     QTest::newRow("no link type") << "1"
                                   << "2"
                                   << "10"
-                                  << "" << refused << s("Нужно выбрать тип связи.");
+                                  << ""
+                                  << "mode" << s("Нужно выбрать тип связи.");
     QTest::newRow("above 100 %")
         << "1"
         << "3"
         << "40.02"
-        << "11" << s("Сумма прямых долей больше 100%")
+        << "11"
+        << "pct"
         << s("Сумма прямых долей в «Ц» не может превышать 100%. Сейчас по другим связям 60%; с "
              "указанной долей 40.02% получится 100.02%. Уменьшите долю или скорректируйте "
-             "остальные связи.");
+             "остальные связи.\nМожно не более 40 %");
 }
 
+// A refusal keeps the dialog open as entered, with the reason under the field concerned.
 void tst_Panels::linkDialogRefusals()
 {
     QFETCH(QString, owner);
     QFETCH(QString, owned);
     QFETCH(QString, pct);
     QFETCH(QString, mode);
-    QFETCH(QString, title);
+    QFETCH(QString, field);
     QFETCH(QString, text);
     load(R"({"nodes":[{"id":1,"name":"А"},{"id":2,"name":"Б"},{"id":3,"name":"Ц"}],
              "edges":[{"owner_id":2,"owned_id":3,"pct":60,"isOwner":true}],"nextId":4})");
     const size_t before = scheme().edges().size();
     addLink(owner, owned, pct, mode);
-    Panels::ConfirmLayer *layer = m_window->dialogs().confirmLayer();
-    QVERIFY(m_window->dialogs().isConfirmShown());
-    QVERIFY(layer->isInforming());
-    QCOMPARE(layer->titleLabel()->text(), title);
-    QCOMPARE(layer->textLabel()->text(), text);
-    QCOMPARE(scheme().edges().size(), before);
-    QTest::mouseClick(layer->yesButton(), Qt::LeftButton);
+    Panels::FormDialog *form = m_window->dialogs().form();
+    QVERIFY(m_window->dialogs().isFormShown());
     QVERIFY(!m_window->dialogs().isConfirmShown());
+    QCOMPARE(form->issueLabel(field)->text(), text);
+    QVERIFY(form->issueLabel(field)->isVisible());
+    const QMap<QString, QString> kept = form->currentAnswer();
+    QCOMPARE(kept.value(QStringLiteral("owner_id")), owner);
+    QCOMPARE(kept.value(QStringLiteral("owned_id")), owned);
+    QCOMPARE(kept.value(QStringLiteral("pct")), pct);
+    QCOMPARE(kept.value(QStringLiteral("mode")), mode);
+    QCOMPARE(scheme().edges().size(), before);
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QVERIFY(!m_window->dialogs().isFormShown());
+    QCOMPARE(scheme().edges().size(), before);
 }
 
 void tst_Panels::linkDialogStoresClampedShares_data()

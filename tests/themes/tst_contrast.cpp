@@ -1,3 +1,4 @@
+#include "themes/appstylesheet.h"
 #include "themes/apptheme.h"
 
 #include <QTest>
@@ -48,6 +49,8 @@ class tst_Contrast : public QObject
 private slots:
     void panelTexts_data();
     void panelTexts();
+    void focusRing_data();
+    void focusRing();
 };
 
 void tst_Contrast::panelTexts_data()
@@ -115,6 +118,45 @@ void tst_Contrast::panelTexts()
         }
     }
     qInfo("%s: lowest %.2f (%s)", qPrintable(t.key), lowest, qPrintable(lowestWhat));
+}
+
+void tst_Contrast::focusRing_data()
+{
+    panelTexts_data();
+}
+
+// The focus ring stands out at least 3:1 from what it borders: the dialog card (over the dimmed
+// window), the fields inside it, the side panels, and on the header each colour of its band.
+void tst_Contrast::focusRing()
+{
+    QFETCH(int, theme);
+    const AppTheme &t = APP_THEMES()[size_t(theme)];
+    QList<QColor> window;
+    for (const GradientStop &s : t.appBg1.stops)
+        window << over(s.color, t.appBg0);
+    const QColor ring = focusRingColor(t);
+    QCOMPARE(ring.alpha(), 255);
+    for (const QColor &behind : window) {
+        const QColor dimmed = over(Fixed::rgba(0, 0, 0, 0.55), behind);
+        const QColor card = over(dialogCardColor(t), dimmed);
+        const QColor field = over(t.inputBg, card);
+        const QColor panel = over(t.card, behind);
+        for (const auto &[what, surface] :
+             {std::pair{"dialog card", card}, {"field", field}, {"panel", panel}}) {
+            const double ratio = contrast(ring, surface);
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 (%2): %3")
+                                                  .arg(QLatin1String(what), surface.name())
+                                                  .arg(ratio, 0, 'f', 2)));
+        }
+        for (const GradientStop &s : t.topBar.stops) {
+            const QColor band = over(s.color, behind);
+            const double ratio = contrast(headerFocusRingColor(t), band);
+            QVERIFY2(
+                ratio >= 3.0,
+                qPrintable(
+                    QStringLiteral("header band %1: %2").arg(band.name()).arg(ratio, 0, 'f', 2)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Contrast)
