@@ -144,10 +144,11 @@ void tst_ExportOutputs::outputsAndExitCodes_data()
     QTest::newRow("number that is no scheme")
         << QByteArray("42") << Output::NewFile << png << 2
         << s("Ошибка при загрузке схемы: в файле не объект схемы, а отдельное значение");
-    QTest::newRow("no output") << DEMO << Output::NewFile << QStringList{} << 2
-                               << s("Не указан ни один вывод (--png, --pdf, --rtf, --scheme, "
-                                    "--bods).\nИспользование: tenuro-export СХЕМА.json ВЫВОД... "
-                                    "[параметры]");
+    QTest::newRow("no output")
+        << DEMO << Output::NewFile << QStringList{} << 2
+        << s("Не указан ни один вывод (--png, --svg, --pdf, --rtf, --scheme, "
+             "--bods).\nИспользование: tenuro-export СХЕМА.json ВЫВОД... "
+             "[параметры]");
     QTest::newRow("unknown option")
         << DEMO << Output::NewFile << png + QStringList{QStringLiteral("--fast")} << 2
         << QString(); // Qt's own wording; only the code and the absent file are checked
