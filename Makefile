@@ -5,7 +5,9 @@
 #   make install        install under CMAKE_INSTALL_PREFIX (/usr/local); PREFIX=… or DESTDIR=…
 
 BUILD_DIR ?= build
-BUILD_TYPE ?= RelWithDebInfo
+# Optimised without debug info: debug info makes the full build about a quarter slower.
+# BUILD_TYPE=RelWithDebInfo gives a build to debug or profile.
+BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 SOURCE_DIRS := frontend host tools tests bench
 
